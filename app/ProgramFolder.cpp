@@ -1,0 +1,31 @@
+#include "app/ProgramFolder.h"
+
+#include <filesystem>
+
+namespace {
+std::string& Folder() {
+  static std::string folder = "./";
+  return folder;
+}
+}  // namespace
+
+std::string EnsureTrailingSlash(std::string_view text) {
+  std::string result(text);
+  if (result.empty() || result.back() != '/') {
+    result += '/';
+  }
+  return result;
+}
+
+const std::string& ProgramFolder() { return Folder(); }
+
+void SetProgramFolder(std::string_view folder) { Folder() = EnsureTrailingSlash(folder); }
+
+void SetProgramFolderFromExecutable(std::string_view executablePath) {
+  std::filesystem::path exe(executablePath);
+  std::error_code error;
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(exe, error);
+  SetProgramFolder((error ? exe : resolved).parent_path().string());
+}
+
+std::string SettingsFilePath() { return ProgramFolder() + "Lentix.ini"; }

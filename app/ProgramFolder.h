@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// The text with exactly one "/" added when it does not already end with one; "" gives "/".
+std::string EnsureTrailingSlash(std::string_view text);
+
+// The folder the program keeps its files in (Lentix.ini, oldRSS/, tmpinfile): the executable's
+// folder with one trailing "/". Tests point it elsewhere with SetProgramFolder.
+const std::string& ProgramFolder();
+void SetProgramFolder(std::string_view folder);
+// Sets the program folder from the executable's path (argv[0] or /proc/self/exe).
+void SetProgramFolderFromExecutable(std::string_view executablePath);
+
+// Paths of the files beside the executable.
+std::string SettingsFilePath();  // ProgramFolder() + "Lentix.ini"

@@ -1,0 +1,1 @@
+target_sources(lentix_core PRIVATE app/ProgramFolder.cpp)

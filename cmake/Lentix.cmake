@@ -1,0 +1,49 @@
+# Helpers shared by the folders' build files.
+
+# lentix_add_core_test(NAME src... [LIBS lib...]): a plain GoogleTest binary over the core.
+# Core tests are also built and run in the sanitizer build.
+function(lentix_add_core_test name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE lentix_core lentix_test_support GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS core ENVIRONMENT "LENTIX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# lentix_add_ui_test(NAME src... [LIBS lib...]): a GoogleTest binary that runs the real screens
+# under the offscreen platform (its main creates the QApplication).
+function(lentix_add_ui_test name)
+  if(LENTIX_CORE_ONLY)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE lentix_ui lentix_test_support lentix_ui_test_main GTest::gtest GTest::gmock ${ARG_LIBS})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS ui ENVIRONMENT "LENTIX_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# lentix_add_fuzzer(NAME src... [SECONDS n]): a libFuzzer target over the core, run by ctest
+# for a bounded time in the fuzzing build.
+function(lentix_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "SECONDS" "" ${ARGN})
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS 30)
+  endif()
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE lentix_core)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${name}
+    COMMAND ${name} -max_total_time=${ARG_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 ${corpus})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz)
+endfunction()
+
+# lentix_add_bench(NAME src... [LIBS lib...]): a Google Benchmark binary, run by hand.
+function(lentix_add_bench name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE lentix_core benchmark::benchmark ${ARG_LIBS})
+  target_compile_definitions(${name} PRIVATE LENTIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endfunction()
