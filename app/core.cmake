@@ -1,1 +1,1 @@
-target_sources(lentix_core PRIVATE app/ProgramFolder.cpp)
+lentix_core_library(app app/ProgramFolder.cpp)

@@ -1,37 +1,62 @@
 # Helpers shared by the folders' build files.
 
-# lentix_add_core_test(NAME src... [LIBS lib...]): a plain GoogleTest binary over the core.
-# Core tests are also built and run in the sanitizer build.
+# lentix_core_library(AREA src... [DEPS target...]): the Qt-free library lentix_core_<AREA>.
+function(lentix_core_library area)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_library(lentix_core_${area} STATIC ${ARG_UNPARSED_ARGUMENTS})
+  target_include_directories(lentix_core_${area} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(lentix_core_${area} PUBLIC ${ARG_DEPS})
+  if(NOT area STREQUAL "app")
+    target_link_libraries(lentix_core_${area} PUBLIC lentix_core_app)
+  endif()
+  target_link_libraries(lentix_core INTERFACE lentix_core_${area})
+endfunction()
+
+# lentix_ui_library(AREA src... [DEPS target...]): the Qt library lentix_ui_<AREA>. Screens of
+# different folders reach each other (Form1 shows Form2, Form2 fills Form5): such cycles between
+# these static libraries are fine, CMake repeats them on the link line.
+function(lentix_ui_library area)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_library(lentix_ui_${area} STATIC ${ARG_UNPARSED_ARGUMENTS})
+  target_include_directories(lentix_ui_${area} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(lentix_ui_${area} PUBLIC ${ARG_DEPS} lentix_core_app
+    Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
+  target_link_libraries(lentix_ui INTERFACE lentix_ui_${area})
+endfunction()
+
+# lentix_add_core_test(NAME src... [LIBS lib...]): a plain GoogleTest binary over the core
+# libraries named in LIBS (lentix_core_<area>). Core tests are also built and run in the
+# sanitizer build.
 function(lentix_add_core_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE lentix_core lentix_test_support GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE lentix_core_app lentix_test_support GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS core ENVIRONMENT "LENTIX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # lentix_add_ui_test(NAME src... [LIBS lib...]): a GoogleTest binary that runs the real screens
-# under the offscreen platform (its main creates the QApplication).
+# (lentix_ui_<area> named in LIBS) under the offscreen platform (its main creates the QApplication).
 function(lentix_add_ui_test name)
   if(LENTIX_CORE_ONLY)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE lentix_ui lentix_test_support lentix_ui_test_main GTest::gtest GTest::gmock ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE lentix_test_support lentix_ui_test_main GTest::gtest GTest::gmock ${ARG_LIBS})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ui ENVIRONMENT "LENTIX_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# lentix_add_fuzzer(NAME src... [SECONDS n]): a libFuzzer target over the core, run by ctest
-# for a bounded time in the fuzzing build.
+# lentix_add_fuzzer(NAME src... [SECONDS n] [LIBS lib...]): a libFuzzer target over the core, run
+# by ctest for a bounded time in the fuzzing build.
 function(lentix_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "SECONDS" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "SECONDS" "LIBS" ${ARGN})
   if(NOT ARG_SECONDS)
     set(ARG_SECONDS 30)
   endif()
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE lentix_core)
+  target_link_libraries(${name} PRIVATE lentix_core_app ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
   file(MAKE_DIRECTORY ${corpus})
@@ -44,6 +69,6 @@ endfunction()
 function(lentix_add_bench name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE lentix_core benchmark::benchmark ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE lentix_core_app benchmark::benchmark ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE LENTIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()
