@@ -1,0 +1,1 @@
+lentix_ui_library(device device/Device.cpp)
