@@ -15,3 +15,13 @@ extern TForm3* Form3;
 extern TForm4* Form4;
 extern TForm5* Form5;
 extern TForm6* Form6;
+
+// Creates a screen the way start-up does: the object is built (its components at their design
+// bounds), the global is set, and only then its creation handler FormCreate() runs, because
+// creation handlers reach their own screen and earlier screens through the globals.
+template <typename Form>
+Form* CreateForm(Form*& global) {
+  global = new Form();
+  global->FormCreate();
+  return global;
+}
