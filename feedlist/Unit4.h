@@ -1,0 +1,45 @@
+#pragma once
+#include <QRect>
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenuBar;
+class QPainter;
+class QPushButton;
+
+// The feed list screen: the feeds of section urls, the address of the tapped feed, and adding
+// and deleting feeds. Every change is written at once and refills both feed lists.
+class TForm4 : public QWidget {
+  Q_OBJECT
+
+ public:
+  TForm4();
+
+  QMenuBar* MainMenu1;
+  QAction* MenuItem1;  // "back"
+  QLabel* Label1;
+  QLineEdit* nomefeed;
+  QPushButton* Button1;
+  QLabel* Label2;
+  QLineEdit* edit1;
+  QPushButton* Button2;
+  QLabel* risult;
+  QListWidget* ListBox1;
+
+  void FormCreate();
+  // Refills this screen's list and the feed choice screen's list from section urls and
+  // re-applies the language file.
+  void RefreshFeedLists();
+  void ListBox1Click();
+  int ListBox1MeasureItem() const { return kRowHeight; }
+  void ListBox1DrawItem(QPainter& canvas, int index, const QRect& rect, bool focused);
+  void Button1Click();
+  void Button2Click();
+  void MenuItem1Click();
+
+  static constexpr int kRowHeight = 40;
+  static constexpr int kListTop = 64;
+};

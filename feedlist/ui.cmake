@@ -1,0 +1,1 @@
+lentix_ui_library(feedlist feedlist/Unit4.cpp)

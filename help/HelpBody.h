@@ -1,0 +1,4 @@
+#pragma once
+
+// The built-in Italian help text, written for a screen 240 pixels wide.
+extern const char* const kHelpBody;
