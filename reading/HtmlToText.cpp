@@ -1,0 +1,17 @@
+#include "reading/HtmlToText.h"
+
+thread_local std::unique_ptr<THTMLParser> SharedParser;
+
+std::string HtmlToText(std::string_view raw) {
+  SharedParser = std::make_unique<THTMLParser>();
+  SharedParser->ClearElements();
+  SharedParser->Scan(raw);
+  SharedParser->Finish();
+  std::string result;
+  for (const THTMLElement& element : SharedParser->Elements) {
+    if (const auto* text = std::get_if<THTMLText>(&element)) {
+      result += text->Text;
+    }
+  }
+  return result;
+}

@@ -1,0 +1,11 @@
+lentix_core_library(reading
+  reading/AsciiUpper.cpp
+  reading/CharTable.cpp
+  reading/EntityTable.cpp
+  reading/HTMLParam.cpp
+  reading/HTMLParser.cpp
+  reading/HTMLTag.cpp
+  reading/HTMLText.cpp
+  reading/HtmlToText.cpp
+  reading/MyRSSitem.cpp
+  reading/TextCleaning.cpp)
