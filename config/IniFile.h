@@ -1,0 +1,67 @@
+#pragma once
+// The INI component of Part 2.1: the settings file Lentix.ini and the language files.
+#include <string>
+#include <string_view>
+#include <vector>
+
+// ---- The model and its byte rules (Part 2.1), usable without a file ----
+struct TIniFileKey {
+  std::string name;   // a comment entry: the whole comment line (begins with ";"), value empty
+  std::string value;
+  bool operator==(const TIniFileKey&) const = default;
+};
+struct TIniFileSection {
+  std::string name;   // the leading comment section: its first comment line (begins with ";")
+  std::vector<TIniFileKey> keys;
+  bool operator==(const TIniFileSection&) const = default;
+};
+using TIniFileModel = std::vector<TIniFileSection>;
+
+// Reading steps 2-5 of Part 2.1: line splitting, trimming, comments, headers, entries.
+TIniFileModel ParseIniText(std::string_view bytes);
+// Rewriting step 1-2: the exact bytes of the file for a model (CR LF after every line, one empty
+// line between sections, none after the leading comment section or at the end, no BOM).
+std::string IniText(const TIniFileModel& model);
+// Name matching: ASCII letters without regard to case, every other byte equal; an empty wanted
+// name or one beginning with ";" never matches.
+bool IniNameMatches(std::string_view stored, std::string_view wanted);
+// Whether an entry is a comment entry (its name begins with ";").
+bool IsIniComment(const TIniFileKey& key);
+
+// ---- The component ----
+class TIniFile {
+ public:
+  explicit TIniFile(std::string path);  // reads the whole file; absent file = empty model;
+                                        // unreadable: throws std::runtime_error("Unable to open file \"<path>\"")
+  bool SectionHasKeys(std::string_view section) const;
+  bool KeyExists(std::string_view section, std::string_view key) const;
+  std::string ReadText(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+  void WriteText(std::string_view section, std::string_view key, std::string_view value);
+                                        // cannot write: throws std::runtime_error("Unable to create file \"<path>\"")
+  double ReadNumber(std::string_view section, std::string_view key, double defaultValue) const;
+  void WriteNumber(std::string_view section, std::string_view key, double value);
+  void ListKeys(std::string_view section, std::vector<std::string>& target) const;
+  void RemoveKey(std::string_view section, std::string_view key);
+
+  const std::string& Path() const { return path_; }
+  const TIniFileModel& Sections() const { return sections_; }
+
+  // The temporary file a rewrite goes through (correction 1): a hidden name beside the file,
+  // "." + file name + ".lentix-tmp". At most one can be left over (by a writer killed between
+  // creating and renaming it); readers never look at it and the next rewrite reuses and
+  // renames it.
+  static std::string TemporaryPath(std::string_view path);
+
+ private:
+  void Rewrite();
+
+  std::string path_;
+  TIniFileModel sections_;
+};
+
+// Writes `bytes` to `path` atomically (correction 1): a temporary file beside it
+// (TIniFile::TemporaryPath), written, flushed to disk (fdatasync), given the old file's
+// permissions, renamed over the old file. A path naming a symbolic link replaces the link's
+// target. On failure the temporary file is removed and std::runtime_error("Unable to create
+// file \"<path>\"") is thrown; the old file is untouched.
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
