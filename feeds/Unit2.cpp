@@ -1,0 +1,140 @@
+#include "feeds/Unit2.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "app/Forms.h"
+#include "app/WorkArea.h"
+#include "reading/OwnerDrawList.h"
+#include "reading/ScreenFont.h"
+
+namespace {
+
+constexpr int kDesignWidth = 240;
+constexpr int kDesignHeight = 210;
+
+// The system's rectangle: a one-pixel outline in the pen colour from (x1, y1) up to, not
+// including, (x2, y2), filled with the brush.
+void WinRectangle(QPainter& canvas, int x1, int y1, int x2, int y2, const QColor& pen,
+                  const QColor& brush) {
+  const QRect box(x1, y1, x2 - x1, y2 - y1);
+  canvas.fillRect(box, brush);
+  canvas.setPen(pen);
+  canvas.setBrush(Qt::NoBrush);
+  canvas.drawRect(box.adjusted(0, 0, -1, -1));
+}
+
+}  // namespace
+
+TForm2::TForm2()
+    : editurl(new QListWidget(this)),
+      Button1(new QPushButton(QStringLiteral("scarica"), this)),
+      Button3(new QPushButton(QStringLiteral("back"), this)),
+      ProgressBar1(new QProgressBar(this)),
+      Label1(new QLabel(this)) {
+  setObjectName(QStringLiteral("Form2"));
+  setWindowTitle(QStringLiteral("Scelta RSS"));
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  resize(kDesignWidth, kDesignHeight);
+
+  editurl->setObjectName(QStringLiteral("editurl"));
+  editurl->setGeometry(0, 0, 234, 121);
+  editurl->setItemDelegate(new OwnerDrawDelegate(
+      [this](QPainter& canvas, int row, const QRect& rect, QStyle::State state) {
+        editurlDrawItem(canvas, row, rect, state);
+      },
+      [this](int row) { return editurlMeasureItem(row); }, editurl));
+  editurl->setUniformItemSizes(true);
+  editurl->installEventFilter(this);
+
+  const QFont buttonFont = ScreenFont("MS Sans Serif", 11);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setGeometry(6, 122, 100, 32);
+  Button1->setFont(buttonFont);
+  Button1->setFocusPolicy(Qt::NoFocus);
+  Button3->setObjectName(QStringLiteral("Button3"));
+  Button3->setGeometry(132, 122, 100, 32);
+  Button3->setFont(buttonFont);
+
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setGeometry(6, 155, 226, 22);
+  ProgressBar1->setTextVisible(false);
+
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setGeometry(8, 178, 224, 30);
+  Label1->setTextFormat(Qt::PlainText);
+  Label1->setWordWrap(true);
+  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Label1->setFont(ScreenFont("Times New Roman", 13, true));
+  SetColours(*Label1, QColor(128, 0, 0));
+
+  setTabOrder(Button1, ProgressBar1);
+  setTabOrder(ProgressBar1, editurl);
+  setTabOrder(editurl, Button3);
+
+  connect(editurl, &QListWidget::itemClicked, this, [this] { editurlClick(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+}
+
+TForm2::~TForm2() { FormDestroy(); }
+
+void TForm2::FormCreate() {
+  const int dh = WorkAreaHeight() - kDesignHeight;
+  const int dw = WorkAreaWidth() - kDesignWidth;
+  resize(kDesignWidth + dw, kDesignHeight + dh);
+  editurl->resize(editurl->width(), editurl->height() + dh);
+  AnchorButtons();
+  ProgressBar1->setGeometry(ProgressBar1->x(), ProgressBar1->y() + dh, ProgressBar1->width() + dw,
+                            ProgressBar1->height());
+  Label1->setGeometry(Label1->x(), Label1->y() + dh, Label1->width() + dw, Label1->height());
+}
+
+// Both buttons hang 1 pixel below the list; "scarica" keeps 8 pixels from the list's left side,
+// "back" 8 pixels from its right side, also when the list changes size later.
+void TForm2::AnchorButtons() {
+  const QRect list = editurl->geometry();
+  const int top = list.y() + list.height() + 1;
+  Button1->move(list.x() + 8, top);
+  Button3->move(list.x() + list.width() - 8 - Button3->width(), top);
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == editurl && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+    AnchorButtons();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm2::FormDestroy() {}
+
+void TForm2::Button1Click() {}
+
+void TForm2::Button3Click() {}
+
+void TForm2::editurlClick() {}
+
+int TForm2::editurlMeasureItem(int /*index*/) const { return 40; }
+
+void TForm2::editurlDrawItem(QPainter& canvas, int index, const QRect& rect, QStyle::State state) {
+  const int L = rect.left();
+  const int T = rect.top();
+  const int Rt = rect.left() + rect.width();
+  const int B = rect.top() + rect.height();
+  const QColor brush = RowBackground(*editurl, state);
+  canvas.fillRect(rect, brush);
+  WinRectangle(canvas, L, T, Rt, T + 2, Qt::white, brush);
+  WinRectangle(canvas, L, T + 38, Rt, B, QColor(192, 192, 192), brush);
+  const QColor frame = index % 2 == 0 ? QColor(254, 255, 211) : QColor(211, 241, 241);
+  WinRectangle(canvas, L, T + 2, Rt, B - 2, frame, brush);
+  canvas.setPen(Qt::black);
+  DrawWrappedText(canvas, QRect(L + 40, T + 2, Rt - L - 40, B - 2 - (T + 2)),
+                  editurl->item(index)->text(),
+                  ScreenFont("MS Sans Serif", 13, (state & QStyle::State_HasFocus) != 0));
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <QDialog>
+
+class QPlainTextEdit;
+class PictureButton;
+
+// The full text view: the reading screen's text over nearly the whole screen, shown modally.
+class TForm6 : public QDialog {
+  Q_OBJECT
+
+ public:
+  TForm6();
+
+  PictureButton* Image1;
+  PictureButton* Image2;
+  PictureButton* Image3;
+  QPlainTextEdit* Memo1;
+
+  void FormCreate();
+  void FormDeactivate();
+  void Image1Click();
+  void Image2Click();
+  void Image3Click();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+};
