@@ -1,0 +1,1 @@
+lentix_core_library(xml xml/XmlDocument.cpp DEPS EXPAT::EXPAT)
