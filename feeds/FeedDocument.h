@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "feeds/FeedItemList.h"
+
+// Replaces each of the references "&#x91;", "&#x92;", "&#x93;" and "&#x94;" in the file by an
+// apostrophe and rewrites it with LF line ends (CR LF and LF both end a line; every line,
+// the last included, ends with LF; an empty file stays empty). Streams through a file beside
+// the original that then replaces it, so lines of any length and files of any size take
+// constant memory. Throws std::system_error / std::filesystem::filesystem_error with the cause.
+void FixQuoteEntities(const std::string& fileName);
+
+enum class FeedReadResult {
+  Ok,          // items hold the accepted items; fullSize the originalSize value (0 off its place)
+  Missing,     // no such file: items and fullSize untouched
+  Unreadable,  // items cleared; malformed document, unreadable file or bad originalSize
+};
+
+// Reads the server's feed document: a root Lentix holding originalSize (the feed's full size) and
+// rss/channel/item entries with title and description. On Unreadable, *cause (when given) says
+// why.
+FeedReadResult ReadFeedDocument(const std::string& fileName, int& fullSize, FeedItemList& items,
+                                std::string* cause = nullptr);

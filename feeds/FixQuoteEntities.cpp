@@ -1,0 +1,94 @@
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "feeds/CFile.h"
+#include "feeds/FeedDocument.h"
+
+namespace {
+
+constexpr std::size_t kBlock = 1 << 16;
+// Bytes kept back at the end of a block so that a reference or a CR LF is never cut in two.
+constexpr std::size_t kLookahead = 5;
+
+// "&#x91;" to "&#x94;". An apostrophe cannot form a new reference, so one pass replaces them all.
+bool IsQuoteReference(const char* at) {
+  return std::memcmp(at, "&#x9", 4) == 0 && at[4] >= '1' && at[4] <= '4' && at[5] == ';';
+}
+
+// Rewrites in[0, end) into out; positions up to `end` may look ahead up to `size`. Returns where
+// it stopped (at or past end).
+std::size_t FixBlock(const char* in, std::size_t end, std::size_t size, std::string& out) {
+  std::size_t i = 0;
+  while (i < end) {
+    std::size_t plain = i;
+    while (plain < end && in[plain] != '&' && in[plain] != '\r') {
+      ++plain;
+    }
+    out.append(in + i, plain - i);
+    i = plain;
+    if (i == end) {
+      break;
+    }
+    if (in[i] == '&' && size - i >= 6 && IsQuoteReference(in + i)) {
+      out += '\'';
+      i += 6;
+    } else if (in[i] == '\r' && i + 1 < size && in[i + 1] == '\n') {
+      ++i;  // the LF that follows ends the line
+    } else {
+      out += in[i++];
+    }
+  }
+  return i;
+}
+
+void FixInto(std::FILE* in, const std::string& fileName, std::FILE* out,
+             const std::string& outName) {
+  std::vector<char> buffer(kBlock + kLookahead);
+  std::string fixed;
+  fixed.reserve(kBlock + kLookahead);
+  std::size_t carried = 0;
+  char last = '\n';
+  for (;;) {
+    std::size_t got = std::fread(buffer.data() + carried, 1, kBlock, in);
+    if (std::ferror(in)) {
+      throw std::system_error(errno, std::generic_category(), "cannot read " + fileName);
+    }
+    bool atEnd = got == 0;
+    std::size_t size = carried + got;
+    std::size_t end = atEnd ? size : (size > kLookahead ? size - kLookahead : 0);
+    fixed.clear();
+    std::size_t done = FixBlock(buffer.data(), end, size, fixed);
+    WriteCFile(out, fixed.data(), fixed.size(), outName);
+    if (!fixed.empty()) {
+      last = fixed.back();
+    }
+    if (atEnd) {
+      break;
+    }
+    carried = size - done;
+    std::memmove(buffer.data(), buffer.data() + done, carried);
+  }
+  if (last != '\n') {
+    WriteCFile(out, "\n", 1, outName);
+  }
+}
+
+}  // namespace
+
+void FixQuoteEntities(const std::string& fileName) {
+  std::string fixedName = fileName + ".fixing";
+  try {
+    CFile in = OpenCFile(fileName, "rb");
+    CFile out = OpenCFile(fixedName, "wb");
+    FixInto(in.get(), fileName, out.get(), fixedName);
+    CloseCFile(std::move(out), fixedName);
+    std::filesystem::rename(fixedName, fileName);
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove(fixedName, ignored);
+    throw;
+  }
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Decompression stops once the output would pass this size: a reply that inflates further is a
+// bomb, not a feed.
+inline constexpr std::uint64_t kGunzipOutputLimit = std::uint64_t{64} << 20;
+
+// Decompresses the gzip file source into target (created or replaced) in 16384-byte blocks. A
+// source without the gzip signature is copied unchanged; concatenated members are all read.
+// Returns 0 on success, -1 when a write fell short, -2 when closing the source failed (it ended
+// inside a member), -3 when reading the source failed (corrupt data, bad CRC), -4 when the output
+// would pass kGunzipOutputLimit (target then holds at most the limit). Both files are closed on
+// every path. Throws std::system_error when either file cannot be opened.
+int GunzipFile(const std::string& source, const std::string& target);

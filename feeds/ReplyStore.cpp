@@ -1,0 +1,58 @@
+#include "feeds/ReplyStore.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "app/ProgramFolder.h"
+#include "feeds/CFile.h"
+#include "feeds/Gunzip.h"
+#include "feeds/OfflineCopy.h"
+
+namespace {
+
+void WriteWholeFile(const std::string& fileName, std::string_view bytes) {
+  CFile file = OpenCFile(fileName, "wb");
+  WriteCFile(file.get(), bytes.data(), bytes.size(), fileName);
+  CloseCFile(std::move(file), fileName);
+}
+
+// Removes the staging file however the store ends.
+class StagingFile {
+ public:
+  explicit StagingFile(std::string path) : path_(std::move(path)) {}
+  ~StagingFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  StagingFile(const StagingFile&) = delete;
+  StagingFile& operator=(const StagingFile&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+std::string TmpInFilePath() { return ProgramFolder() + "tmpinfile"; }
+
+FeedReadResult StoreFeedReply(std::string_view replyData, std::string_view feedName, int& fullSize,
+                              FeedItemList& items, std::string* cause) {
+  const std::string tmpInFile = TmpInFilePath();
+  WriteWholeFile(tmpInFile, replyData);
+  EnsureOfflineFolder();
+  const std::string copy = OfflineCopyPath(feedName);
+  StagingFile staging(copy + ".part");
+  if (GunzipFile(tmpInFile, staging.Path()) == -4) {
+    throw std::runtime_error("the reply inflates beyond " +
+                             std::to_string(kGunzipOutputLimit >> 20) + " MiB");
+  }
+  FixQuoteEntities(staging.Path());
+  FeedReadResult result = ReadFeedDocument(staging.Path(), fullSize, items, cause);
+  if (result != FeedReadResult::Ok) {
+    return FeedReadResult::Unreadable;
+  }
+  std::filesystem::rename(staging.Path(), copy);
+  std::filesystem::remove(tmpInFile);
+  return FeedReadResult::Ok;
+}

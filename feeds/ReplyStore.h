@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "feeds/FeedDocument.h"
+
+// ProgramFolder() + "tmpinfile": the last reply body exactly as received.
+std::string TmpInFilePath();
+
+// The end of a download, from the received body to the item list, in one call:
+//  1. writes replyData to tmpinfile;
+//  2. creates oldRSS/ when missing and decompresses tmpinfile (GunzipFile) into a staging file
+//     beside the feed's copy, OfflineCopyPath(feedName) + ".part";
+//  3. fixes its quote references (FixQuoteEntities) and reads it into items (ReadFeedDocument);
+//  4. Ok: the staging file replaces the copy, tmpinfile is deleted, fullSize is the document's
+//     originalSize (0 when it is not in its place);
+//     Unreadable: the reply is not a feed document (an error page, a cut reply); items are cleared,
+//     the previous copy and tmpinfile stay, *cause (when given) says why.
+// Throws (std::system_error, std::filesystem::filesystem_error, std::runtime_error, each naming
+// its cause) when a file cannot be written, created, renamed or deleted, and when the reply
+// inflates past kGunzipOutputLimit. On every path the staging file is gone afterwards and the
+// previous copy is either untouched or replaced by a readable document: the caller deletes
+// nothing.
+FeedReadResult StoreFeedReply(std::string_view replyData, std::string_view feedName, int& fullSize,
+                              FeedItemList& items, std::string* cause = nullptr);
