@@ -1,0 +1,78 @@
+#include "config/Language.h"
+
+#include <sys/stat.h>
+
+#include "config/IniFile.h"
+
+namespace {
+
+#define LENTIX_RIAVVIO "Riavviare l'applicazione per rendere effettivo il nuovo language"
+#define LENTIX_NEWSERVER "nuovo url del server"
+
+constexpr std::array<MessageDefinition, 11> kTable{{
+    {Message::CL_riavvio, "CL_riavvio", LENTIX_RIAVVIO, LENTIX_RIAVVIO " "},
+    {Message::CLnoXml, "CLnoXml", "Il file non è un xml", "Il file non è un xml"},
+    {Message::CL_newserverurl, "CL_newserverurl", LENTIX_NEWSERVER, " " LENTIX_NEWSERVER},
+    {Message::CL_feedpresente, "CL_feedpresente", "E' già presente un feed RSS scaricato il",
+     "E' già presente un feed RSS scaricato il"},
+    {Message::CL_rieseguiDownl, "CL_rieseguiDownl",
+     ". Vuoi rieseguire il download ed aggiornare i dati? Scegliere NO per rileggerlo offline",
+     ". Vuoi rieseguire il download ed aggiornare i dati? Scegliere NO per rileggerlo offline"},
+    {Message::CL_exists, "CL_exists", "è già esistente nel file Lentix.ini",
+     "è già esistente nel file Lentix.ini"},
+    {Message::CL_changename, "CL_changename", "Cambiare il nome", "Cambiare il nome"},
+    {Message::CL_vuoti, "CL_vuoti", "Il nome del feed o l'Url risultano vuoti",
+     "Il nome del feed o l'Url risultano vuoti"},
+    {Message::CL_inserito, "CL_inserito", "inserito nella sezione urls nel file Lentix.ini",
+     "inserito nella sezione urls nel file Lentix.ini"},
+    {Message::CLnoSection, "CLnoSection", "Non esiste la sezione urls nel file Lentix.ini",
+     "Non esiste la sezione urls nel file Lentix.ini"},
+    {Message::CL_confirmdel, "CL_confirmdel", "Vuoi realmente cancellare il record?",
+     "Vuoi realmente cancellare il record?"},
+}};
+
+#undef LENTIX_RIAVVIO
+#undef LENTIX_NEWSERVER
+
+}  // namespace
+
+const std::array<MessageDefinition, 11>& MessageTable() { return kTable; }
+
+const MessageDefinition& MessageInfo(Message id) {
+  for (const MessageDefinition& definition : kTable) {
+    if (definition.id == id) {
+      return definition;
+    }
+  }
+  return kTable[0];  // not reached: every enumerator is in the table
+}
+
+std::string ReadLanguageSetting(const TIniFile& settings) {
+  return settings.ReadText(kSettingsSection, kLanguageKey, kBuiltInLanguage);
+}
+
+std::optional<std::string> LanguageFilePath(std::string_view languageSetting) {
+  if (languageSetting.empty() || languageSetting == kBuiltInLanguage ||
+      languageSetting.find('\0') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::string path(languageSetting);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    return std::nullopt;
+  }
+  return path;
+}
+
+std::string MessageText(Message id, const TIniFile* languageFile) {
+  const MessageDefinition& definition = MessageInfo(id);
+  if (languageFile == nullptr) {
+    return std::string(definition.builtIn);
+  }
+  return languageFile->ReadText(kMessageSection, definition.key, definition.fallback);
+}
+
+std::string PathFileName(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
