@@ -33,6 +33,24 @@ TEST(HtmlToText, JoinsTheCleanedTextPieces) {
            Case{"&#146;&#128;", "’€"},
            Case{"&#300; &#-1;", "&#300; &#-1;"},
            Case{"Ελληνικά &amp; 中文", "Ελληνικά & 中文"},
+           // Spaces collapse before decoding; tabs and inner line breaks stay.
+           Case{"a &nbsp; b", "a   b"},
+           Case{"a\t\t b\r\n\r\nc", "a\t\t b\r\n\r\nc"},
+           Case{"\n\r\nx", "\n\r\nx"},
+           Case{"<p>\r\n</p>", ""},
+           // Named references: with case, ended by ";", a space or the end; one level deep.
+           Case{"&Agrave;&agrave;&AMP;", "Àà&AMP;"},
+           Case{"&amp x &lt", "& x <"},
+           Case{"&&amp; &amp&lt;", "&& &amp<"},
+           Case{"&#38;lt; &#38;#38;", "&lt; &#38;"},
+           Case{"&apos; &euro;", "&apos; &euro;"},
+           // Numeric references: at most three bytes after "&#", codes up to 255.
+           Case{"&#065;&#0065;&#x41;&#X41;&#xff;", "A&#0065;AAÿ"},
+           Case{"&#X41&#xff;", "&#X41ÿ"},
+           Case{"&#x100; &#1000; &#x4G; &#x; &#+5; &#-0;",
+                "&#x100; &#1000; &#x4G; &#x; &#+5; &#-0;"},
+           Case{"&#9;&#160;&#31;", "   "},
+           Case{"&#65a b", "&#65a b"},
        }) {
     EXPECT_EQ(HtmlToText(c.raw), c.text) << c.raw;
   }
