@@ -40,6 +40,13 @@ std::vector<ElementRecord> Records(const std::vector<THTMLElement>& elements) {
   return records;
 }
 
+std::vector<ElementRecord> ParseRecords(std::string_view html) {
+  THTMLParser parser;
+  parser.Scan(html);
+  parser.Finish();
+  return Records(parser.Elements);
+}
+
 std::ostream& operator<<(std::ostream& out, const ElementRecord& record) {
   out << (record.tag ? "tag <" : "text \"") << Escaped(record.raw) << (record.tag ? ">" : "\"")
       << " -> \"" << Escaped(record.nameOrText) << "\"";

@@ -19,6 +19,8 @@ struct ElementRecord {
 };
 
 std::vector<ElementRecord> Records(const std::vector<THTMLElement>& elements);
+// The elements of html scanned at once by a new parser.
+std::vector<ElementRecord> ParseRecords(std::string_view html);
 
 // Shows control and non-ASCII bytes escaped, so failures are readable.
 std::ostream& operator<<(std::ostream& out, const ElementRecord& record);

@@ -11,14 +11,6 @@ ElementRecord Tag(std::string raw, std::string name,
   return {true, raw, name, params};
 }
 
-std::vector<ElementRecord> Parse(std::string_view html) {
-  THTMLParser parser;
-  parser.ClearElements();
-  parser.Scan(html);
-  parser.Finish();
-  return Records(parser.Elements);
-}
-
 struct Case {
   const char* html;
   std::vector<ElementRecord> elements;
@@ -58,7 +50,7 @@ TEST(THTMLParser, SplitsTextAndTags) {
       {"<x a 'q'>", {Tag("x a 'q'", "X", {{"a", "A", ""}, {"'q'", "'Q'", ""}})}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Parse(c.html), c.elements) << c.html;
+    EXPECT_EQ(ParseRecords(c.html), c.elements) << c.html;
   }
 }
 
@@ -83,7 +75,7 @@ TEST(THTMLParser, CommentsEndAtTwoHyphensAndAGreaterThanSign) {
        {Tag("style", "STYLE"), Text("p { }", "p { }"), Tag("/style", "/STYLE")}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Parse(c.html), c.elements) << c.html;
+    EXPECT_EQ(ParseRecords(c.html), c.elements) << c.html;
   }
 }
 

@@ -105,10 +105,7 @@ TEST(HtmlDifferential, ParserMatchesTheStepByStepReference) {
   std::mt19937 random(20261212);
   for (int round = 0; round < 20000; ++round) {
     const std::string html = RandomFragment(random);
-    THTMLParser parser;
-    parser.Scan(html);
-    parser.Finish();
-    ASSERT_EQ(Records(parser.Elements), reference::Elements(html)) << html;
+    ASSERT_EQ(ParseRecords(html), reference::Elements(html)) << html;
     ASSERT_EQ(HtmlToText(html), reference::HtmlToText(html)) << html;
   }
 }
@@ -117,9 +114,6 @@ TEST(HtmlDifferential, ScanningInChunksGivesTheSameElements) {
   std::mt19937 random(7);
   for (int round = 0; round < 5000; ++round) {
     const std::string html = RandomFragment(random);
-    THTMLParser whole;
-    whole.Scan(html);
-    whole.Finish();
     THTMLParser chunked;
     std::uniform_int_distribution<std::size_t> chunk(0, 5);
     for (std::size_t at = 0; at < html.size();) {
@@ -128,7 +122,7 @@ TEST(HtmlDifferential, ScanningInChunksGivesTheSameElements) {
       at += length;
     }
     chunked.Finish();
-    ASSERT_EQ(Records(chunked.Elements), Records(whole.Elements)) << html;
+    ASSERT_EQ(Records(chunked.Elements), ParseRecords(html)) << html;
   }
 }
 
