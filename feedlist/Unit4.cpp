@@ -7,8 +7,24 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "app/Dialogs.h"
+#include "app/Forms.h"
+#include "app/ProgramFolder.h"
+#include "app/SharedBitmaps.h"
+#include "app/Unit1.h"
+#include "app/WorkArea.h"
+#include "config/IniFile.h"
+#include "config/Language.h"
+#include "config/LanguageQt.h"
+#include "feedlist/FeedLists.h"
 
 namespace {
 
@@ -51,6 +67,39 @@ class FeedRowDelegate final : public QStyledItemDelegate {
   TForm4* form_;
 };
 
+// The screen's message texts: built in, or from the language file at every refresh.
+std::map<Message, QString> messages = {
+    {Message::CL_exists, {}},   {Message::CL_changename, {}}, {Message::CL_vuoti, {}},
+    {Message::CL_inserito, {}}, {Message::CLnoSection, {}},   {Message::CL_confirmdel, {}},
+};
+
+QString Text(Message id) { return messages.at(id); }
+
+// Addresses longer than 44 characters keep their first 14 and last 29, joined by "..".
+QString ShortenedAddress(const QString& address) {
+  constexpr qsizetype kLongest = 44;
+  return address.size() > kLongest ? address.left(14) + QStringLiteral("..") + address.right(29)
+                                   : address;
+}
+
+QString FirstLine(const QString& text) {
+  const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+  return end < 0 ? text : text.left(end);
+}
+
+// Blanks and control characters (everything up to U+0020) off both ends.
+QString TrimControls(const QString& text) {
+  qsizetype first = 0;
+  qsizetype last = text.size();
+  while (first < last && text[first].unicode() <= 0x20) {
+    ++first;
+  }
+  while (last > first && text[last - 1].unicode() <= 0x20) {
+    --last;
+  }
+  return text.mid(first, last - first);
+}
+
 }  // namespace
 
 TForm4::TForm4() {
@@ -62,7 +111,7 @@ TForm4::TForm4() {
   MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
 
   auto* client = new QWidget(this);
-  client->setMinimumSize(240, 190);
+  client->setMinimumSize(240, kDesignHeight);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setMenuBar(MainMenu1);
@@ -105,11 +154,107 @@ TForm4::TForm4() {
   connect(ListBox1, &QListWidget::itemClicked, this, &TForm4::ListBox1Click);
 }
 
-void TForm4::FormCreate() {}
-void TForm4::RefreshFeedLists() {}
-void TForm4::ListBox1Click() {}
-void TForm4::ListBox1DrawItem(QPainter& /*canvas*/, int /*index*/, const QRect& /*rect*/,
-                              bool /*focused*/) {}
-void TForm4::Button1Click() {}
-void TForm4::Button2Click() {}
-void TForm4::MenuItem1Click() {}
+void TForm4::FormCreate() {
+  RefreshFeedLists();
+  ListBox1->resize(ListBox1->width(), WorkAreaHeight() - kListTop);
+  ListBox1->parentWidget()->setMinimumHeight(std::max(kDesignHeight, WorkAreaHeight()));
+}
+
+void TForm4::RefreshFeedLists() {
+  std::string language;
+  try {
+    TIniFile settings(SettingsFilePath());
+    language = ReadLanguageSetting(settings);
+    ReloadFeedLists(settings);
+  } catch (const std::exception&) {
+    // A refresh never reports: the lists and the language stay as they were.
+  }
+  const std::optional<std::string> languagePath = LanguageFilePath(language);
+  const std::optional<TIniFile> languageFile =
+      languagePath ? std::optional<TIniFile>(std::in_place, *languagePath) : std::nullopt;
+  const TIniFile* file = languageFile ? &*languageFile : nullptr;
+  for (auto& [id, text] : messages) {
+    text = QString::fromStdString(MessageText(id, file));
+  }
+  if (file != nullptr) {
+    ApplyLanguage(this, false, *file);
+  }
+}
+
+void TForm4::ListBox1Click() {
+  const QListWidgetItem* item = ListBox1->currentItem();
+  if (item == nullptr) {
+    return;
+  }
+  try {
+    const TIniFile settings(SettingsFilePath());
+    risult->setText(ShortenedAddress(
+        QString::fromStdString(settings.ReadText("urls", item->text().toStdString(), ""))));
+  } catch (const std::exception&) {
+    // The result line keeps its text when the address cannot be read.
+  }
+}
+
+void TForm4::ListBox1DrawItem(QPainter& canvas, int index, const QRect& rect, bool focused) {
+  canvas.save();
+  canvas.fillRect(rect, index % 2 == 0 ? QColor(254, 255, 211) : QColor(211, 241, 241));
+  canvas.fillRect(QRect(rect.left(), rect.top(), rect.width(), 2), Qt::white);
+  canvas.fillRect(QRect(rect.left(), rect.top() + 38, rect.width(), rect.height() - 38),
+                  QColor(192, 192, 192));
+  canvas.drawPixmap(rect.left() + 1, rect.top(), PacketBitmap());
+  QFont font = PixelFont(QStringLiteral("MS Sans Serif"), 13);
+  font.setBold(focused);
+  canvas.setFont(font);
+  canvas.setPen(Qt::black);
+  canvas.setClipRect(rect);
+  canvas.drawText(QRect(QPoint(rect.left() + 40, rect.top() + 1), rect.bottomRight()),
+                  Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ListBox1->item(index)->text());
+  canvas.restore();
+}
+
+void TForm4::Button1Click() {
+  risult->clear();
+  TIniFile settings(SettingsFilePath());
+  const QString wholeName = nomefeed->text();
+  if (settings.KeyExists("urls", wholeName.toStdString())) {
+    risult->setText(wholeName + QLatin1Char(' ') + Text(Message::CL_exists) +
+                    QStringLiteral("\r\n") + Text(Message::CL_changename));
+    return;
+  }
+  const QString name = TrimControls(FirstLine(wholeName));
+  if (name.isEmpty() || TrimControls(FirstLine(edit1->text())).isEmpty()) {
+    risult->setText(Text(Message::CL_vuoti));
+    return;
+  }
+  if (!settings.SectionHasKeys("urls")) {
+    risult->setText(Text(Message::CLnoSection));
+    return;
+  }
+  settings.WriteText("urls", name.toStdString(), TrimControls(edit1->text()).toStdString());
+  risult->setText(wholeName + QLatin1Char(' ') + Text(Message::CL_inserito));
+  RefreshFeedLists();
+}
+
+void TForm4::Button2Click() {
+  const int row = ListBox1->currentRow();
+  if (row < 0) {
+    return;
+  }
+  if (CurrentDialogs().Ask(this, QStringLiteral("Confirm"), Text(Message::CL_confirmdel),
+                           Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes) {
+    return;
+  }
+  TIniFile settings(SettingsFilePath());
+  settings.RemoveKey("urls", ListBox1->item(row)->text().toStdString());
+  delete ListBox1->takeItem(row);
+  RefreshFeedLists();
+  show();
+  raise();
+  activateWindow();
+}
+
+void TForm4::MenuItem1Click() {
+  Form1->show();
+  Form1->raise();
+  Form1->activateWindow();
+}

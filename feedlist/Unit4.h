@@ -42,4 +42,5 @@ class TForm4 : public QWidget {
 
   static constexpr int kRowHeight = 40;
   static constexpr int kListTop = 64;
+  static constexpr int kDesignHeight = 190;
 };

@@ -2,21 +2,66 @@
 
 #include <QEvent>
 #include <QPlainTextEdit>
+#include <exception>
+#include <optional>
+#include <string>
 
+#include "app/Dialogs.h"
+#include "app/ProgramFolder.h"
+#include "app/WorkArea.h"
+#include "config/IniFile.h"
+#include "config/Language.h"
+#include "config/LanguageQt.h"
 #include "help/HelpBody.h"
 
 TForm3::TForm3() : Memo1(new QPlainTextEdit(this)) {
   setObjectName(QStringLiteral("Form3"));
   setWindowTitle(QStringLiteral("Guida"));
-  setFixedSize(240, 210);
+  resize(240, 210);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setGeometry(0, 0, 240, 200);
   Memo1->setReadOnly(true);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QPalette palette = Memo1->palette();
+  palette.setColor(QPalette::Base, QColor(255, 255, 213));
+  palette.setColor(QPalette::Text, Qt::black);
+  Memo1->setPalette(palette);
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPixelSize(12);
+  Memo1->setFont(font);
   Memo1->setPlainText(QString::fromUtf8(kHelpBody));
+  setFocusProxy(Memo1);
 }
 
-void TForm3::FormCreate() {}
+void TForm3::FormCreate() {
+  std::optional<std::string> language;
+  try {
+    Memo1->resize(Memo1->width(), WorkAreaHeight());
+    Memo1->resize(WorkAreaWidth(), Memo1->height());
+    resize(Memo1->size());
+    const TIniFile settings(SettingsFilePath());
+    language = ReadLanguageSetting(settings);
+    const std::string address =
+        EnsureTrailingSlash(settings.ReadText("sito", "url", "")) + "index.php";
+    Memo1->setPlainText(QString::fromStdString(address) + QStringLiteral("\r\n") +
+                        Memo1->toPlainText());
+  } catch (const std::exception&) {
+    CurrentDialogs().ShowMessage(QStringLiteral("error opening file Lentix.ini"));
+  }
+  if (const std::optional<std::string> path = LanguageFilePath(language.value_or(""))) {
+    ApplyLanguage(this, false, TIniFile(*path));
+  }
+}
 
-void TForm3::FormDeactivate() {}
+void TForm3::FormDeactivate() {
+  // Ends the main screen's modal show with the result "OK".
+  done(QDialog::Accepted);
+}
 
-void TForm3::changeEvent(QEvent* event) { QDialog::changeEvent(event); }
+void TForm3::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow()) {
+    FormDeactivate();
+  }
+}
