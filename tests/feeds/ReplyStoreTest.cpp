@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "FeedFixtures.h"
+#include "app/ProgramFolder.h"
+#include "feeds/OfflineCopy.h"
+#include "feeds/ReplyStore.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using lentix::test::GzipBytes;
+using lentix::test::ReadFileBytes;
+using lentix::test::TempDir;
+using lentix::test::WriteFileBytes;
+
+const std::string kDocument =
+    "<?xml version=\"1.0\"?>\r\n<Lentix><originalSize>20480</originalSize>\r\n<rss><channel>"
+    "<item><title>It&#x92;s</title><description>a</description></item>"
+    "</channel></rss></Lentix>";
+const std::string kStoredDocument =
+    "<?xml version=\"1.0\"?>\n<Lentix><originalSize>20480</originalSize>\n<rss><channel>"
+    "<item><title>It's</title><description>a</description></item>"
+    "</channel></rss></Lentix>\n";
+const std::string kGoodOldCopy = "<Lentix>the previous good copy</Lentix>\n";
+
+class StoreFeedReplyTest : public ::testing::Test {
+ protected:
+  StoreFeedReplyTest() {
+    SetProgramFolder(dir_.Folder());
+    items_.Append(std::make_unique<TMyRSSitem>("stale", "stale"));
+  }
+  void KeepAnOldCopy(const std::string& name) {
+    EnsureOfflineFolder();
+    WriteFileBytes(OfflineCopyPath(name), kGoodOldCopy);
+  }
+  // oldRSS holds exactly these files.
+  std::string OfflineFiles() {
+    std::string names;
+    for (const auto& entry : std::filesystem::directory_iterator(OfflineFolder())) {
+      names += "[" + entry.path().filename().string() + "]";
+    }
+    return names;
+  }
+
+  TempDir dir_;
+  FeedItemList items_;
+  int fullSize_ = -1;
+};
+
+TEST_F(StoreFeedReplyTest, AReadableReplyBecomesTheCopy) {
+  for (const std::string& reply : {GzipBytes(kDocument), kDocument}) {
+    KeepAnOldCopy("News");
+    ASSERT_EQ(StoreFeedReply(reply, "News", fullSize_, items_), FeedReadResult::Ok);
+    EXPECT_EQ(ReadFileBytes(OfflineCopyPath("News")), kStoredDocument);
+    EXPECT_EQ(OfflineFiles(), "[News.xml]");
+    EXPECT_FALSE(std::filesystem::exists(TmpInFilePath()));
+    EXPECT_EQ(fullSize_, 20480);
+    ASSERT_EQ(items_.Count(), 1u);
+    EXPECT_EQ(items_.TitleAt(0), "It's");
+  }
+}
+
+TEST_F(StoreFeedReplyTest, AnUnreadableReplyKeepsThePreviousCopy) {
+  const std::string errorPage = "<html><body>502 Bad Gateway&nbsp;</body></html>";
+  for (const std::string& reply :
+       {errorPage, GzipBytes(errorPage), GzipBytes(kDocument).substr(0, 60)}) {
+    KeepAnOldCopy("News");
+    std::string cause;
+    EXPECT_EQ(StoreFeedReply(reply, "News", fullSize_, items_, &cause), FeedReadResult::Unreadable);
+    EXPECT_FALSE(cause.empty());
+    EXPECT_EQ(ReadFileBytes(OfflineCopyPath("News")), kGoodOldCopy);
+    EXPECT_EQ(OfflineFiles(), "[News.xml]");
+    EXPECT_EQ(ReadFileBytes(TmpInFilePath()), reply) << "tmpinfile keeps the raw reply";
+    EXPECT_EQ(items_.Count(), 0u);
+  }
+}
+
+TEST_F(StoreFeedReplyTest, AnUnreadableFirstReplyLeavesNoCopy) {
+  EXPECT_EQ(StoreFeedReply("not xml", "News", fullSize_, items_), FeedReadResult::Unreadable);
+  EXPECT_EQ(OfflineFiles(), "");
+}
+
+TEST_F(StoreFeedReplyTest, ABombFailsAndKeepsThePreviousCopy) {
+  KeepAnOldCopy("News");
+  std::string member = GzipBytes(std::string(1 << 20, ' '));
+  std::string bomb;
+  for (int i = 0; i < 65; ++i) {
+    bomb += member;
+  }
+  try {
+    StoreFeedReply(bomb, "News", fullSize_, items_);
+    ADD_FAILURE() << "a bomb was stored";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()), "the reply inflates beyond 64 MiB");
+  }
+  EXPECT_EQ(ReadFileBytes(OfflineCopyPath("News")), kGoodOldCopy);
+  EXPECT_EQ(OfflineFiles(), "[News.xml]");
+}
+
+TEST_F(StoreFeedReplyTest, AFeedNameWithSlashesStaysInsideTheFolder) {
+  ASSERT_EQ(StoreFeedReply(kDocument, "../../escape", fullSize_, items_), FeedReadResult::Ok);
+  EXPECT_EQ(OfflineFiles(), "[..%2F..%2Fescape.xml]");
+}
+
+TEST_F(StoreFeedReplyTest, FileSystemFailuresAreErrorsWithTheirCause) {
+  WriteFileBytes(dir_ / "oldRSS", "a file where the folder should be");
+  try {
+    StoreFeedReply(kDocument, "News", fullSize_, items_);
+    ADD_FAILURE() << "stored without a folder";
+  } catch (const std::filesystem::filesystem_error& error) {
+    EXPECT_NE(std::string(error.what()).find("oldRSS"), std::string::npos) << error.what();
+  }
+}
+
+}  // namespace
