@@ -1,0 +1,41 @@
+#include "server/FeedCache.h"
+
+namespace lentix::server {
+
+size_t FeedCache::SizeOf(const std::string& url, const CacheEntry& entry) {
+  constexpr size_t kBookkeeping = 256;
+  return entry.reply->gzip.size() + entry.reply->channel_title.size() + 2 * url.size() +
+         entry.etag.size() + entry.last_modified.size() + kBookkeeping;
+}
+
+std::optional<CacheEntry> FeedCache::Find(const std::string& url) {
+  auto it = slots_.find(url);
+  if (it == slots_.end()) return std::nullopt;
+  recency_.splice(recency_.begin(), recency_, it->second.recency);
+  return it->second.entry;
+}
+
+void FeedCache::Erase(const std::string& url) {
+  auto it = slots_.find(url);
+  if (it == slots_.end()) return;
+  bytes_ -= it->second.bytes;
+  recency_.erase(it->second.recency);
+  slots_.erase(it);
+}
+
+void FeedCache::Store(const std::string& url, CacheEntry entry) {
+  Erase(url);
+  const size_t bytes = SizeOf(url, entry);
+  if (bytes > max_bytes_) return;
+  while (bytes_ + bytes > max_bytes_) Erase(recency_.back());
+  recency_.push_front(url);
+  slots_.emplace(url, Slot{std::move(entry), bytes, recency_.begin()});
+  bytes_ += bytes;
+}
+
+void FeedCache::MarkValidated(const std::string& url, Clock::time_point when) {
+  auto it = slots_.find(url);
+  if (it != slots_.end()) it->second.entry.validated = when;
+}
+
+}  // namespace lentix::server

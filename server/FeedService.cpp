@@ -1,0 +1,127 @@
+#include "server/FeedService.h"
+
+#include "server/Convert.h"
+#include "server/Gzip.h"
+#include "server/ReplyDocument.h"
+
+namespace lentix::server {
+
+const char* CacheUseName(CacheUse use) {
+  switch (use) {
+    case CacheUse::kMiss:
+      return "miss";
+    case CacheUse::kHit:
+      return "hit";
+    case CacheUse::kRevalidated:
+      return "revalidated";
+    case CacheUse::kStale:
+      return "stale";
+    case CacheUse::kShared:
+      return "shared";
+  }
+  return "?";
+}
+
+FeedService::FeedService(ServiceOptions options)
+    : options_(std::move(options)), cache_(options_.cache_bytes) {}
+
+ServiceResult FeedService::Get(const std::string& url) {
+  std::unique_lock lock(mutex_);
+  const std::optional<CacheEntry> cached = cache_.Find(url);
+  if (cached && Clock::now() - cached->validated < options_.refresh) {
+    return {200, cached->reply, {}, CacheUse::kHit, 0};
+  }
+  if (auto it = flights_.find(url); it != flights_.end()) {
+    const std::shared_ptr<Flight> flight = it->second;
+    flight_done_.wait(lock, [&] { return flight->done; });
+    ServiceResult shared = flight->result;
+    shared.cache = CacheUse::kShared;
+    shared.fetched_bytes = 0;
+    return shared;
+  }
+  auto flight = std::make_shared<Flight>();
+  flights_.emplace(url, flight);
+  lock.unlock();
+
+  ServiceResult result;
+  try {
+    result = Refresh(url, cached);
+  } catch (const std::exception& e) {
+    result.http_status = 500;
+    result.error = e.what();
+  }
+
+  lock.lock();
+  flight->result = result;
+  flight->done = true;
+  flights_.erase(url);
+  flight_done_.notify_all();
+  return result;
+}
+
+ServiceResult FeedService::Refresh(const std::string& url,
+                                   const std::optional<CacheEntry>& cached) {
+  FetchRequest request{url, {}, {}};
+  if (cached) {
+    request.etag = cached->etag;
+    request.last_modified = cached->last_modified;
+  }
+  FetchResult fetched = Fetch(request, options_.limits, options_.policy);
+  ServiceResult result;
+  result.fetched_bytes = fetched.body.size();
+  const Clock::time_point now = Clock::now();
+
+  if (fetched.status == FetchStatus::kNotModified && cached) {
+    std::lock_guard lock(mutex_);
+    cache_.MarkValidated(url, now);
+    return {200, cached->reply, {}, CacheUse::kRevalidated, 0};
+  }
+  switch (fetched.status) {
+    case FetchStatus::kOk: {
+      std::string error;
+      if (auto feed = ConvertPublisherDocument(fetched.body, fetched.content_type, &error)) {
+        auto reply = std::make_shared<Reply>();
+        reply->original_size = fetched.body.size();
+        reply->gzip = GzipCompress(BuildReplyDocument(*feed, reply->original_size));
+        reply->channel_title = feed->title;
+        reply->item_count = feed->items.size();
+        {
+          std::lock_guard lock(mutex_);
+          cache_.Store(url, {reply, fetched.etag, fetched.last_modified, now});
+        }
+        result.http_status = 200;
+        result.reply = std::move(reply);
+        return result;
+      }
+      result.http_status = 422;
+      result.error = "not a feed: " + error;
+      break;
+    }
+    case FetchStatus::kBadUrl:
+      result.http_status = 400;
+      result.error = fetched.error;
+      return result;
+    case FetchStatus::kRefused:
+      result.http_status = 403;
+      result.error = fetched.error;
+      return result;
+    case FetchStatus::kNotModified:
+      result.http_status = 502;
+      result.error = "the publisher answered 304 to an unconditional request";
+      break;
+    case FetchStatus::kUnreachable:
+    case FetchStatus::kTooLarge:
+      result.http_status = 502;
+      result.error = fetched.error;
+      break;
+  }
+  // The publisher failed: a copy that is not too old beats no news.
+  if (cached && now - cached->validated <= options_.stale_limit) {
+    result.http_status = 200;
+    result.reply = cached->reply;
+    result.cache = CacheUse::kStale;
+  }
+  return result;
+}
+
+}  // namespace lentix::server

@@ -1,0 +1,56 @@
+#pragma once
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "server/FeedCache.h"
+#include "server/Fetcher.h"
+
+namespace lentix::server {
+
+struct ServiceOptions {
+  FetchLimits limits;
+  AddressPolicy policy;
+  size_t cache_bytes = 64 * 1024 * 1024;
+  std::chrono::milliseconds refresh = std::chrono::minutes(10);
+  std::chrono::milliseconds stale_limit = std::chrono::hours(24);
+};
+
+enum class CacheUse { kMiss, kHit, kRevalidated, kStale, kShared };
+const char* CacheUseName(CacheUse use);
+
+struct ServiceResult {
+  int http_status = 502;
+  std::shared_ptr<const Reply> reply;  // set when http_status is 200
+  std::string error;
+  CacheUse cache = CacheUse::kMiss;
+  uint64_t fetched_bytes = 0;  // publisher bytes downloaded for this request
+};
+
+// Answers feed requests: from the cache while fresh, else by fetching (conditionally when a copy
+// exists), converting and compressing. Requests for a URL already being fetched wait for that
+// fetch. Thread-safe.
+class FeedService {
+ public:
+  explicit FeedService(ServiceOptions options);
+
+  ServiceResult Get(const std::string& feed_url);
+
+ private:
+  struct Flight {
+    bool done = false;
+    ServiceResult result;
+  };
+  ServiceResult Refresh(const std::string& url, const std::optional<CacheEntry>& cached);
+
+  ServiceOptions options_;
+  std::mutex mutex_;
+  std::condition_variable flight_done_;
+  FeedCache cache_;
+  std::map<std::string, std::shared_ptr<Flight>> flights_;
+};
+
+}  // namespace lentix::server

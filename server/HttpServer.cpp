@@ -1,0 +1,263 @@
+#include "server/HttpServer.h"
+
+#include <microhttpd.h>
+#include <netdb.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "server/Pages.h"
+#include "server/RequestLog.h"
+#include "server/ServedFiles.h"
+
+namespace lentix::server {
+namespace {
+
+constexpr std::string_view kFeedScript = "core.php";
+
+std::string PathOf(const std::string& target) { return target.substr(0, target.find('?')); }
+
+std::string LastSegment(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// What to send: a text body, a cached reply or an open file.
+struct Answer {
+  unsigned status = MHD_HTTP_OK;
+  std::string content_type = "text/plain; charset=utf-8";
+  std::string body;
+  std::shared_ptr<const Reply> reply;
+  std::optional<ServedFile> file;
+  std::string disposition;
+};
+
+Answer TextAnswer(unsigned status, const std::string& text) {
+  Answer answer;
+  answer.status = status;
+  answer.body = text + "\n";
+  return answer;
+}
+
+void FreeReply(void* cls) { delete static_cast<std::shared_ptr<const Reply>*>(cls); }
+
+MHD_Response* MakeResponse(Answer& answer, uint64_t* bytes_out) {
+  MHD_Response* response;
+  if (answer.reply) {
+    auto* keep = new std::shared_ptr<const Reply>(answer.reply);
+    const std::string& gzip = answer.reply->gzip;
+    response = MHD_create_response_from_buffer_with_free_callback_cls(
+        gzip.size(), const_cast<char*>(gzip.data()), &FreeReply, keep);
+    *bytes_out = gzip.size();
+  } else if (answer.file) {
+    response = MHD_create_response_from_fd(answer.file->size, answer.file->fd);
+    *bytes_out = answer.file->size;
+  } else {
+    response = MHD_create_response_from_buffer(answer.body.size(), answer.body.data(),
+                                               MHD_RESPMEM_MUST_COPY);
+    *bytes_out = answer.body.size();
+  }
+  if (response == nullptr) return nullptr;
+  MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.content_type.c_str());
+  if (!answer.disposition.empty()) {
+    MHD_add_response_header(response, "Content-Disposition", answer.disposition.c_str());
+  }
+  return response;
+}
+
+std::vector<std::string> ArgumentValues(MHD_Connection* connection, const char* key) {
+  struct Collect {
+    const char* key;
+    std::vector<std::string> values;
+  } collect{key, {}};
+  MHD_get_connection_values(
+      connection, MHD_GET_ARGUMENT_KIND,
+      [](void* cls, MHD_ValueKind, const char* k, const char* v) -> MHD_Result {
+        auto* c = static_cast<Collect*>(cls);
+        if (v != nullptr && std::strcmp(k, c->key) == 0) c->values.emplace_back(v);
+        return MHD_YES;
+      },
+      &collect);
+  return collect.values;
+}
+
+}  // namespace
+
+std::string FeedUrlOfTarget(const std::string& raw_target) {
+  const size_t query = raw_target.find('?');
+  if (query == std::string::npos || LastSegment(raw_target.substr(0, query)) != kFeedScript) {
+    return {};
+  }
+  std::string url;
+  url.reserve(raw_target.size() - query);
+  for (size_t i = query + 1; i < raw_target.size(); ++i) {
+    if (raw_target.compare(i, 3, "%20") == 0) {
+      url += ' ';
+      i += 2;
+    } else {
+      url += raw_target[i];
+    }
+  }
+  return url;
+}
+
+struct HttpServer::Request {
+  std::string raw_target;
+  Clock::time_point start = Clock::now();
+  RequestLogEntry log;
+};
+
+struct Handlers {
+  static void* OnUri(void*, const char* uri, MHD_Connection*) {
+    auto* request = new HttpServer::Request;
+    request->raw_target = uri;
+    return request;
+  }
+
+  static void OnCompleted(void*, MHD_Connection*, void** req_cls, MHD_RequestTerminationCode) {
+    auto* request = static_cast<HttpServer::Request*>(*req_cls);
+    if (request == nullptr) return;
+    request->log.duration =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - request->start);
+    if (request->log.status != 0) WriteLogLine(request->log);
+    delete request;
+    *req_cls = nullptr;
+  }
+
+  static MHD_Result OnAccess(void* cls, MHD_Connection* connection, const char*, const char* method,
+                             const char*, const char*, size_t* upload_size, void** req_cls) {
+    auto* server = static_cast<HttpServer*>(cls);
+    auto* request = static_cast<HttpServer::Request*>(*req_cls);
+    if (*upload_size != 0) {
+      *upload_size = 0;  // request bodies carry nothing for us
+      return MHD_YES;
+    }
+    request->log.method = method;
+    request->log.target = request->raw_target;
+    Answer answer;
+    const bool head = std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
+    if (!head && std::strcmp(method, MHD_HTTP_METHOD_GET) != 0) {
+      answer = TextAnswer(MHD_HTTP_METHOD_NOT_ALLOWED, "only GET and HEAD are served");
+    } else {
+      answer = Route(*server, connection, *request);
+    }
+    request->log.status = answer.status;
+    MHD_Response* response = MakeResponse(answer, &request->log.bytes_out);
+    if (response == nullptr) return MHD_NO;
+    if (head) request->log.bytes_out = 0;
+    const MHD_Result queued = MHD_queue_response(connection, answer.status, response);
+    MHD_destroy_response(response);
+    return queued;
+  }
+
+  static Answer Route(HttpServer& server, MHD_Connection* connection,
+                      HttpServer::Request& request) {
+    const std::string path = PathOf(request.raw_target);
+    const std::string segment = LastSegment(path);
+    if (segment == kFeedScript) return FeedAnswer(server, request);
+    if (path.starts_with("/feeds/") && !server.options_.serve_dir.empty()) {
+      auto file = OpenServedFile(server.options_.serve_dir, path.substr(7));
+      if (!file) return TextAnswer(MHD_HTTP_NOT_FOUND, "no such feed file");
+      Answer answer;
+      answer.content_type = file->content_type;
+      answer.file = file;
+      return answer;
+    }
+    if (segment == "index.php" || path == "/") return PageAnswer(server, connection);
+    return TextAnswer(MHD_HTTP_NOT_FOUND, "not found");
+  }
+
+  static Answer FeedAnswer(HttpServer& server, HttpServer::Request& request) {
+    server.stats_.CountRequest();
+    const std::string url = FeedUrlOfTarget(request.raw_target);
+    request.log.target = url;
+    if (!IsFetchableUrl(url)) {
+      return TextAnswer(MHD_HTTP_BAD_REQUEST, "bad feed URL: expected core.php?http(s)://...");
+    }
+    const ServiceResult result = server.service_.Get(url);
+    request.log.cache = CacheUseName(result.cache);
+    request.log.bytes_in = result.fetched_bytes;
+    if (result.http_status != 200) {
+      return TextAnswer(static_cast<unsigned>(result.http_status), result.error);
+    }
+    server.stats_.CountReply(url, *result.reply);
+    Answer answer;
+    answer.content_type = "application/gzip";
+    answer.reply = result.reply;
+    return answer;
+  }
+
+  static Answer PageAnswer(HttpServer& server, MHD_Connection* connection) {
+    const char* page = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "page");
+    const std::string_view name = page ? page : "";
+    Answer answer;
+    answer.content_type = "text/html; charset=utf-8";
+    if (name == "manager") {
+      answer.body = ManagerPage(server.stats_.Feeds());
+    } else if (name == "opml") {
+      const std::vector<std::string> wanted = ArgumentValues(connection, "feed");
+      std::vector<FeedRecord> chosen;
+      for (const FeedRecord& feed : server.stats_.Feeds()) {
+        if (std::find(wanted.begin(), wanted.end(), feed.url) != wanted.end()) {
+          chosen.push_back(feed);
+        }
+      }
+      answer.content_type = "text/x-opml; charset=utf-8";
+      answer.disposition = "attachment; filename=\"lentix-feeds.opml\"";
+      answer.body = OpmlDocument(chosen);
+    } else {
+      const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Host");
+      const std::string server_url =
+          "http://" +
+          (host ? std::string(host)
+                : server.options_.listen_address + ":" + std::to_string(server.Port())) +
+          "/";
+      answer.body = HomePage(server_url, server.stats_.GetTotals(), server.stats_.Feeds());
+    }
+    return answer;
+  }
+};
+
+HttpServer::HttpServer(ServerOptions options)
+    : options_(std::move(options)), service_(options_.service) {}
+
+HttpServer::~HttpServer() { Stop(); }
+
+void HttpServer::Start() {
+  addrinfo hints{};
+  hints.ai_flags = AI_NUMERICHOST | AI_PASSIVE;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const std::string port = std::to_string(options_.port);
+  if (getaddrinfo(options_.listen_address.c_str(), port.c_str(), &hints, &found) != 0) {
+    throw std::runtime_error("cannot listen on " + options_.listen_address +
+                             ": not a numeric address");
+  }
+  unsigned flags =
+      MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_ERROR_LOG;
+  if (found->ai_family == AF_INET6) flags |= MHD_USE_IPv6;
+  daemon_ = MHD_start_daemon(
+      flags, options_.port, nullptr, nullptr, &Handlers::OnAccess, this, MHD_OPTION_SOCK_ADDR,
+      found->ai_addr, MHD_OPTION_URI_LOG_CALLBACK, &Handlers::OnUri, nullptr,
+      MHD_OPTION_NOTIFY_COMPLETED, &Handlers::OnCompleted, nullptr, MHD_OPTION_CONNECTION_LIMIT,
+      options_.max_connections, MHD_OPTION_CONNECTION_TIMEOUT, 60u, MHD_OPTION_END);
+  freeaddrinfo(found);
+  if (daemon_ == nullptr) {
+    throw std::runtime_error("cannot listen on " + options_.listen_address + ":" + port + ": " +
+                             std::strerror(errno));
+  }
+}
+
+void HttpServer::Stop() {
+  if (daemon_ != nullptr) MHD_stop_daemon(daemon_);
+  daemon_ = nullptr;
+}
+
+unsigned short HttpServer::Port() const {
+  const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
+  return info ? info->port : 0;
+}
+
+}  // namespace lentix::server

@@ -1,0 +1,36 @@
+#include "server/ReplyDocument.h"
+
+#include "server/HtmlText.h"
+
+namespace lentix::server {
+namespace {
+
+void AppendElement(std::string& out, std::string_view name, std::string_view text) {
+  if (text.empty()) return;
+  out += '<';
+  out += name;
+  out += '>';
+  out += EscapeXmlText(text);
+  out += "</";
+  out += name;
+  out += '>';
+}
+
+}  // namespace
+
+std::string BuildReplyDocument(const Feed& feed, uint64_t original_size) {
+  std::string out = "<Lentix><originalSize>" + std::to_string(original_size) +
+                    "</originalSize><rss version=\"2.0\"><channel>";
+  AppendElement(out, "title", feed.title);
+  for (const FeedItem& item : feed.items) {
+    out += "<item>";
+    AppendElement(out, "title", item.title);
+    AppendElement(out, "link", item.link);
+    AppendElement(out, "description", item.description);
+    out += "</item>";
+  }
+  out += "</channel></rss></Lentix>";
+  return out;
+}
+
+}  // namespace lentix::server

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "server/Feed.h"
+
+namespace lentix::server {
+
+// The reply document in UTF-8, without declaration: <Lentix><originalSize>N</originalSize>
+// <rss version="2.0"><channel>, the channel title, then each item's title, link and
+// description.
+std::string BuildReplyDocument(const Feed& feed, uint64_t original_size);
+
+}  // namespace lentix::server

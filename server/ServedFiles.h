@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace lentix::server {
+
+struct ServedFile {
+  int fd = -1;  // open for reading; the caller owns it
+  uint64_t size = 0;
+  std::string content_type;
+};
+
+// The regular file `name` directly inside `dir`. Names that could leave the folder or reach a
+// hidden file (a "/", a leading ".", anything but letters, digits, "-", "_" and ".") are
+// refused, as are missing files.
+std::optional<ServedFile> OpenServedFile(const std::string& dir, const std::string& name);
+
+}  // namespace lentix::server
