@@ -8,6 +8,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class TIniFile;
 
 // The main screen: three image buttons (exit, read feeds, help), the banner, and the menu of all
 // other commands. Its creation loads the shared bitmaps (app/SharedBitmaps.h), its destruction
@@ -77,4 +78,6 @@ class TForm1 : public QMainWindow {
 
  private:
   void BuildMenu();
+  // The three message texts: built in (no language file) or from the language file.
+  void SetMessageTexts(const TIniFile* languageFile);
 };

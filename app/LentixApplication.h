@@ -1,0 +1,11 @@
+#pragma once
+#include <QApplication>
+
+// The application object whose event dispatch reports an exception that escapes an event
+// handler in the standard error box, then goes on with the next event.
+class LentixApplication : public QApplication {
+ public:
+  LentixApplication(int& argc, char** argv);
+
+  bool notify(QObject* receiver, QEvent* event) override;
+};

@@ -1,0 +1,86 @@
+#include "app/ProgramEntry.h"
+
+#include <QPlainTextEdit>
+#include <cstdio>
+
+#include "app/FontCheck.h"
+#include "app/Forms.h"
+#include "app/LentixApplication.h"
+#include "app/ProgramFolder.h"
+#include "app/SingleInstance.h"
+#include "app/Title.h"
+#include "app/Unit1.h"
+#include "config/RegionalQt.h"
+#include "feedlist/Unit4.h"
+#include "feeds/Unit2.h"
+#include "help/Unit3.h"
+#include "reading/Unit5.h"
+#include "reading/Unit6.h"
+
+namespace {
+
+template <typename Form>
+void Destroy(Form*& form) {
+  delete form;
+  form = nullptr;
+}
+
+void BringToFront(QWidget* window) {
+  window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+}  // namespace
+
+void CreateScreens() {
+  CreateForm(Form1);
+  CreateForm(Form2);
+  CreateForm(Form3);
+  CreateForm(Form4);
+  Form3->Memo1->setPlainText(QString::fromUtf8(kTitle) + QStringLiteral("\r\n") +
+                             Form3->Memo1->toPlainText());
+  Form1->setWindowTitle(QString::fromUtf8(kTitle));
+  CreateForm(Form5);
+  CreateForm(Form6);
+}
+
+void DestroyScreens() {
+  Destroy(Form6);
+  Destroy(Form5);
+  Destroy(Form4);
+  Destroy(Form3);
+  Destroy(Form2);
+  Destroy(Form1);
+}
+
+int RunLentix(int argc, char** argv) {
+  LentixApplication application(argc, argv);
+  if (SingleInstance::AskRunningCopyToRaise()) {
+    return 0;
+  }
+  SingleInstance instance([] {
+    if (Form1 != nullptr) {
+      BringToFront(Form1);
+    }
+  });
+  if (QString error; !instance.Listen(error)) {
+    std::fprintf(stderr, "lentix: %s\n", error.toLocal8Bit().constData());
+  }
+
+  QApplication::setApplicationName(QString::fromUtf8(kTitle));
+  // Closing the main window ends the program; the other screens never do.
+  QApplication::setQuitOnLastWindowClosed(false);
+  SetProgramFolderFromExecutable(QCoreApplication::applicationFilePath().toStdString());
+  SetRegional(RegionalFromSystemLocale());
+  if (const std::string problem = MissingFontProblem(); !problem.empty()) {
+    std::fprintf(stderr, "lentix: %s\n", problem.c_str());
+  }
+
+  CreateScreens();
+  Form1->show();
+  const int result = QApplication::exec();
+  DestroyScreens();
+  return result;
+}
