@@ -4,13 +4,31 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <exception>
+#include <filesystem>
+#include <vector>
 
+#include "app/Dialogs.h"
 #include "app/Forms.h"
+#include "app/ProgramFolder.h"
+#include "app/SharedBitmaps.h"
+#include "app/Unit1.h"
 #include "app/WorkArea.h"
+#include "config/IniFile.h"
+#include "config/Language.h"
+#include "config/LanguageQt.h"
+#include "feeds/FeedDocument.h"
+#include "feeds/OfflineCopy.h"
+#include "net/HttpClient.h"
 #include "reading/OwnerDrawList.h"
 #include "reading/ScreenFont.h"
+#include "reading/Unit5.h"
+
+std::string MsgFeedPresent;
+std::string MsgRedownload;
 
 namespace {
 
@@ -35,7 +53,8 @@ TForm2::TForm2()
       Button1(new QPushButton(QStringLiteral("scarica"), this)),
       Button3(new QPushButton(QStringLiteral("back"), this)),
       ProgressBar1(new QProgressBar(this)),
-      Label1(new QLabel(this)) {
+      Label1(new QLabel(this)),
+      HTTPClient(new TLHTTPClientComponent(this)) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("Scelta RSS"));
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -81,6 +100,15 @@ TForm2::TForm2()
   connect(editurl, &QListWidget::itemClicked, this, [this] { editurlClick(); });
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+
+  HTTPClient->setObjectName(QStringLiteral("HTTPClient"));
+  connect(HTTPClient, &TLHTTPClientComponent::processHeaders, this,
+          [this] { HTTPClientProcessHeaders(); });
+  connect(HTTPClient, &TLHTTPClientComponent::input, this,
+          [this](const QByteArray& block) { HTTPClientInput(block); });
+  connect(HTTPClient, &TLHTTPClientComponent::doneInput, this, [this] { HTTPClientDoneInput(); });
+  connect(HTTPClient, &TLHTTPClientComponent::error, this,
+          [this](const QString& message) { HTTPClientError(message); });
 }
 
 TForm2::~TForm2() { FormDestroy(); }
@@ -94,6 +122,34 @@ void TForm2::FormCreate() {
   ProgressBar1->setGeometry(ProgressBar1->x(), ProgressBar1->y() + dh, ProgressBar1->width() + dw,
                             ProgressBar1->height());
   Label1->setGeometry(Label1->x(), Label1->y() + dh, Label1->width() + dw, Label1->height());
+  ReadSettings();
+}
+
+void TForm2::ReadSettings() {
+  std::string language(kBuiltInLanguage);
+  try {
+    const TIniFile settings(SettingsFilePath());
+    language = ReadLanguageSetting(settings);
+    if (settings.SectionHasKeys("urls")) {
+      std::vector<std::string> names;
+      settings.ListKeys("urls", names);
+      editurl->clear();
+      for (const std::string& name : names) {
+        editurl->addItem(QString::fromStdString(name));
+      }
+      editurl->resize(width(), editurl->height());
+    }
+  } catch (const std::exception&) {
+    CurrentDialogs().ShowMessage(QStringLiteral("error opening file Lentix.ini"));
+  }
+  MsgFeedPresent = MessageText(Message::CL_feedpresente, nullptr);
+  MsgRedownload = MessageText(Message::CL_rieseguiDownl, nullptr);
+  if (const std::optional<std::string> path = LanguageFilePath(language)) {
+    const TIniFile languageFile(*path);
+    MsgFeedPresent = MessageText(Message::CL_feedpresente, &languageFile);
+    MsgRedownload = MessageText(Message::CL_rieseguiDownl, &languageFile);
+    ApplyLanguage(this, false, languageFile);
+  }
 }
 
 // Both buttons hang 1 pixel below the list; "scarica" keeps 8 pixels from the list's left side,
@@ -112,13 +168,95 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TForm2::FormDestroy() {}
+// The items are freed once, while the reading screen that shows them still exists.
+void TForm2::FormDestroy() {
+  if (Form5 != nullptr) {
+    ClearFeedItems();
+  }
+}
 
-void TForm2::Button1Click() {}
+void TForm2::Button1Click() {
+  Label1->clear();
+  const QListWidgetItem* selected = editurl->currentItem();
+  if (selected == nullptr) {
+    return;
+  }
+  const std::string feedName = selected->text().toStdString();
+  Form5->Label1->setText(selected->text());
+  try {
+    if (OfflinePrompt(feedName)) {
+      StartDownload(feedName);
+    }
+  } catch (const std::exception& failure) {
+    CurrentDialogs().ShowError(QString::fromStdString(failure.what()));
+  }
+}
 
-void TForm2::Button3Click() {}
+bool TForm2::OfflinePrompt(const std::string& feedName) {
+  EnsureOfflineFolder();
+  const std::string copy = OfflineCopyPath(feedName);
+  if (!std::filesystem::exists(copy)) {
+    return true;
+  }
+  const Dialogs::Answer answer = CurrentDialogs().Ask(
+      this, QString::fromLatin1(kOfflinePromptCaption),
+      QString::fromStdString(OfflinePromptText(feedName, MsgFeedPresent, MsgRedownload)),
+      Dialogs::Buttons::YesNo);
+  if (answer == Dialogs::Answer::Yes) {
+    return true;
+  }
+  int ignoredSize = 0;
+  ParseFeedFile(copy, ignoredSize);
+  ShowReadingScreen();
+  return false;
+}
 
-void TForm2::editurlClick() {}
+void TForm2::ShowReadingScreen() {
+  Form5->show();
+  Form5->raise();
+  Form5->activateWindow();
+  Form5->titoli->setFocus();
+}
+
+void TForm2::Button3Click() {
+  Form1->show();
+  Form1->raise();
+  Form1->activateWindow();
+}
+
+void TForm2::editurlClick() {
+  const QListWidgetItem* selected = editurl->currentItem();
+  Label1->setText(selected == nullptr
+                      ? QString()
+                      : QString::fromStdString(EntryHintText(selected->text().toStdString())));
+}
+
+bool TForm2::ParseFeedFile(const std::string& fileName, int& fullSize) {
+  FeedReadResult result = FeedReadResult::Missing;
+  Form5->ChangeItems([&](FeedItemList& items) {
+    result = ReadFeedDocument(fileName, fullSize, items);
+    return result != FeedReadResult::Missing;
+  });
+  if (result == FeedReadResult::Unreadable) {
+    CurrentDialogs().ShowMessage(QStringLiteral("error reading feeds RSS"));
+  }
+  return result == FeedReadResult::Ok;
+}
+
+void TForm2::ClearFeedItems() {
+  Form5->ChangeItems([](FeedItemList& items) {
+    items.Clear();
+    return true;
+  });
+}
+
+void TForm2::ShowItemText(int index) {
+  Form5->titoli->viewport()->update();
+  const TMyRSSitem& item = Form5->Items().ItemAt(static_cast<std::size_t>(index));
+  QPlainTextEdit* memo = Form5->memoHTML;
+  memo->setPlainText(memo->toPlainText() + QString::fromStdString(item.Description()));
+  memo->moveCursor(QTextCursor::Start);
+}
 
 int TForm2::editurlMeasureItem(int /*index*/) const { return 40; }
 
@@ -133,6 +271,7 @@ void TForm2::editurlDrawItem(QPainter& canvas, int index, const QRect& rect, QSt
   WinRectangle(canvas, L, T + 38, Rt, B, QColor(192, 192, 192), brush);
   const QColor frame = index % 2 == 0 ? QColor(254, 255, 211) : QColor(211, 241, 241);
   WinRectangle(canvas, L, T + 2, Rt, B - 2, frame, brush);
+  canvas.drawPixmap(L + 1, T, PacketBitmap());
   canvas.setPen(Qt::black);
   DrawWrappedText(canvas, QRect(L + 40, T + 2, Rt - L - 40, B - 2 - (T + 2)),
                   editurl->item(index)->text(),

@@ -2,14 +2,20 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 
+#include "app/EmbeddedImages.h"
 #include "app/Forms.h"
+#include "app/ImageButton.h"
+#include "app/SharedBitmaps.h"
 #include "app/WorkArea.h"
+#include "feeds/Unit2.h"
+#include "reading/FeedItemListModel.h"
 #include "reading/OwnerDrawList.h"
-#include "reading/PictureButton.h"
 #include "reading/ScreenFont.h"
+#include "reading/Unit6.h"
 
 namespace {
 constexpr int kDesignWidth = 240;
@@ -17,11 +23,12 @@ constexpr int kDesignHeight = 210;
 }  // namespace
 
 TForm5::TForm5()
-    : Image1(new PictureButton(this)),
-      Image2(new PictureButton(this)),
+    : Image1(new ImageButton(this)),
+      Image2(new ImageButton(this)),
       Label1(new QLabel(this)),
       titoli(new QListView(this)),
-      memoHTML(new QPlainTextEdit(this)) {
+      memoHTML(new QPlainTextEdit(this)),
+      model_(new FeedItemListModel(items_, this)) {
   setObjectName(QStringLiteral("Form5"));
   setWindowTitle(QStringLiteral("Lentix"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -30,9 +37,11 @@ TForm5::TForm5()
 
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setGeometry(1, 168, 36, 36);
+  Image1->SetPicture(EmbeddedImage(QStringLiteral("EXPAND")));
   Image2->setObjectName(QStringLiteral("Image2"));
   Image2->setGeometry(1, 123, 36, 36);
-  Image2->setScaledContents(true);
+  Image2->SetPicture(EmbeddedImage(QStringLiteral("BACK")));
+  Image2->SetStretch(true);
 
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setGeometry(1, 98, 232, 20);
@@ -42,11 +51,13 @@ TForm5::TForm5()
 
   titoli->setObjectName(QStringLiteral("titoli"));
   titoli->setGeometry(0, 0, 240, 97);
+  titoli->setModel(model_);
   titoli->setUniformItemSizes(true);
-  titoli->setItemDelegate(
-      new OwnerDrawDelegate([this](QPainter& canvas, int row, const QRect& rect,
-                                   QStyle::State) { titoliDrawItem(canvas, row, rect); },
-                            [this](int row) { return titoliMeasureItem(row); }, titoli));
+  titoli->setItemDelegate(new OwnerDrawDelegate(
+      [this](QPainter& canvas, int row, const QRect& rect, QStyle::State state) {
+        titoliDrawItem(canvas, row, rect, state);
+      },
+      [this](int row) { return titoliMeasureItem(row); }, titoli));
 
   memoHTML->setObjectName(QStringLiteral("memoHTML"));
   memoHTML->setGeometry(40, 119, 200, 91);
@@ -57,13 +68,13 @@ TForm5::TForm5()
 
   setTabOrder(titoli, memoHTML);
 
-  connect(Image1, &PictureButton::clicked, this, [this] { Image1Click(); });
-  connect(Image2, &PictureButton::clicked, this, [this] { Image2Click(); });
+  connect(Image1, &ImageButton::clicked, this, [this] { Image1Click(); });
+  connect(Image2, &ImageButton::clicked, this, [this] { Image2Click(); });
   connect(titoli, &QListView::clicked, this, [this] { titoliClick(); });
 }
 
 TForm5::~TForm5() {
-  // Nothing may reach the items after this screen, which shows them, is gone.
+  // The feed choice screen frees the items at the end only while this screen still exists.
   if (Form5 == this) {
     Form5 = nullptr;
   }
@@ -87,12 +98,54 @@ void TForm5::FormCreate() {
   memoHTML->resize(memoHTML->width() + w, memoHTML->height());
 }
 
-void TForm5::Image1Click() {}
+void TForm5::ChangeItems(const std::function<bool(FeedItemList&)>& change) {
+  struct EndChange {
+    FeedItemListModel* model;
+    ~EndChange() { model->EndChange(); }
+  };
+  model_->BeginChange();
+  const EndChange end{model_};
+  if (change(items_)) {
+    memoHTML->clear();
+  }
+}
 
-void TForm5::Image2Click() {}
+void TForm5::Image1Click() {
+  Form6->Memo1->setPlainText(memoHTML->toPlainText());
+  Form6->Memo1->moveCursor(QTextCursor::Start);
+  Form6->exec();
+}
 
-void TForm5::titoliClick() {}
+void TForm5::Image2Click() {
+  Form2->show();
+  Form2->raise();
+  Form2->activateWindow();
+  Form2->editurl->setFocus();
+}
+
+void TForm5::titoliClick() {
+  const int index = titoli->currentIndex().row();
+  if (index < 0) {
+    return;
+  }
+  memoHTML->setPlainText(QString::fromStdString(items_.TitleAt(static_cast<std::size_t>(index))) +
+                         QStringLiteral("\n=============\n"));
+  Form2->ShowItemText(index);
+}
 
 int TForm5::titoliMeasureItem(int /*index*/) const { return 40; }
 
-void TForm5::titoliDrawItem(QPainter& /*canvas*/, int /*index*/, const QRect& /*rect*/) {}
+void TForm5::titoliDrawItem(QPainter& canvas, int index, const QRect& rect, QStyle::State state) {
+  const int left = rect.left();
+  const int top = rect.top();
+  const int right = rect.left() + rect.width();
+  const int bottom = rect.top() + rect.height();
+  canvas.fillRect(rect, RowBackground(*titoli, state));
+  canvas.fillRect(QRect(left, top, right - left, 2), Qt::black);
+  canvas.fillRect(QRect(left, top + 38, right - left, bottom - (top + 38)), QColor(192, 192, 192));
+  canvas.drawPixmap(left + 1, top + 5, ItemBitmap());
+  canvas.setPen(Qt::black);
+  DrawWrappedText(canvas, QRect(left + 40, top + 3, right - (left + 40), bottom - 2 - (top + 3)),
+                  QString::fromStdString(items_.TitleAt(static_cast<std::size_t>(index))),
+                  ScreenFont("MS Sans Serif", 12));
+}

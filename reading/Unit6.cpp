@@ -4,8 +4,9 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
+#include "app/EmbeddedImages.h"
+#include "app/ImageButton.h"
 #include "app/WorkArea.h"
-#include "reading/PictureButton.h"
 #include "reading/ScreenFont.h"
 
 namespace {
@@ -15,9 +16,9 @@ constexpr int kScrollLines = 2;
 }  // namespace
 
 TForm6::TForm6()
-    : Image1(new PictureButton(this)),
-      Image2(new PictureButton(this)),
-      Image3(new PictureButton(this)),
+    : Image1(new ImageButton(this)),
+      Image2(new ImageButton(this)),
+      Image3(new ImageButton(this)),
       Memo1(new QPlainTextEdit(this)) {
   setObjectName(QStringLiteral("Form6"));
   setWindowTitle(QStringLiteral("Lentix"));
@@ -25,10 +26,13 @@ TForm6::TForm6()
 
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setGeometry(1, 4, 38, 38);
+  Image1->SetPicture(EmbeddedImage(QStringLiteral("ARROW_UP")));
   Image2->setObjectName(QStringLiteral("Image2"));
   Image2->setGeometry(1, 148, 38, 38);
+  Image2->SetPicture(EmbeddedImage(QStringLiteral("ARROW_DOWN")));
   Image3->setObjectName(QStringLiteral("Image3"));
   Image3->setGeometry(1, 77, 38, 38);
+  Image3->SetPicture(EmbeddedImage(QStringLiteral("ARROW_LEFT")));
 
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setGeometry(40, 0, 200, 192);
@@ -37,9 +41,9 @@ TForm6::TForm6()
   Memo1->setFont(ScreenFont("MS Sans Serif", 12));
   SetColours(*Memo1, Qt::black, QColor(225, 255, 255));
 
-  connect(Image1, &PictureButton::clicked, this, [this] { Image1Click(); });
-  connect(Image2, &PictureButton::clicked, this, [this] { Image2Click(); });
-  connect(Image3, &PictureButton::clicked, this, [this] { Image3Click(); });
+  connect(Image1, &ImageButton::clicked, this, [this] { Image1Click(); });
+  connect(Image2, &ImageButton::clicked, this, [this] { Image2Click(); });
+  connect(Image3, &ImageButton::clicked, this, [this] { Image3Click(); });
 }
 
 void TForm6::FormCreate() {

@@ -2,7 +2,7 @@
 #include <QDialog>
 
 class QPlainTextEdit;
-class PictureButton;
+class ImageButton;
 
 // The full text view: the reading screen's text over nearly the whole screen, shown modally.
 class TForm6 : public QDialog {
@@ -11,9 +11,9 @@ class TForm6 : public QDialog {
  public:
   TForm6();
 
-  PictureButton* Image1;
-  PictureButton* Image2;
-  PictureButton* Image3;
+  ImageButton* Image1;
+  ImageButton* Image2;
+  ImageButton* Image3;
   QPlainTextEdit* Memo1;
 
   void FormCreate();

@@ -1,6 +1,6 @@
 lentix_ui_library(reading
-  reading/PictureButton.cpp
+  reading/FeedItemListModel.cpp
   reading/OwnerDrawList.cpp
   reading/Unit5.cpp
   reading/Unit6.cpp
-  DEPS lentix_ui_app)
+  DEPS lentix_ui_app lentix_ui_feeds lentix_core_feeds)

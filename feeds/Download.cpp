@@ -1,0 +1,93 @@
+// The feed choice screen's download: the request to the compression server and the four events
+// of its reply.
+#include <QByteArray>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <algorithm>
+#include <exception>
+
+#include "app/Dialogs.h"
+#include "app/Forms.h"
+#include "app/ProgramFolder.h"
+#include "config/IniFile.h"
+#include "device/Device.h"
+#include "feeds/DownloadFigures.h"
+#include "feeds/ReplyStore.h"
+#include "feeds/Savings.h"
+#include "feeds/Unit2.h"
+#include "net/HttpClient.h"
+#include "net/RequestUrl.h"
+#include "reading/Unit5.h"
+
+namespace {
+
+double CostPerKb() {
+  const TIniFile settings(SettingsFilePath());
+  return settings.SectionHasKeys("sito") ? settings.ReadNumber("sito", "costo", 0) : 0;
+}
+
+}  // namespace
+
+void TForm2::StartDownload(const std::string& feedName) {
+  ReplyData.clear();
+  const TIniFile settings(SettingsFilePath());
+  const RequestTarget target = SplitRequestUrl(BuildRequestUrl(
+      settings.ReadText("sito", "url", ""), settings.ReadText("urls", feedName, "")));
+  HTTPClient->SetHost(QString::fromStdString(target.host));
+  HTTPClient->SetURI(QString::fromStdString(target.path));
+  HTTPClient->SetPort(target.port);
+  HTTPClient->SetTls(target.tls);
+  requestedFeed_ = feedName;
+  ProgressBar1->setValue(0);
+  Label1->setText(QStringLiteral("downloading.... ") + QString::fromStdString(feedName));
+  CurrentDevice().ConnectToNetwork(5000);
+  HTTPClient->SendRequest();
+}
+
+void TForm2::HTTPClientProcessHeaders() {
+  const std::optional<std::int64_t> length = ContentLengthValue(
+      HTTPClient->ResponseHeader(QStringLiteral("Content-Length")).toStdString());
+  ContentLength = length.value_or(0);
+  ProgressBar1->setMaximum(ProgressMaximum(length));
+}
+
+int TForm2::HTTPClientInput(const QByteArray& block) {
+  ReplyData.append(block.constData(), static_cast<std::size_t>(block.size()));
+  // Past the range the bar stays full.
+  ProgressBar1->setValue(
+      static_cast<int>(std::min<std::size_t>(ReplyData.size(), ProgressBar1->maximum())));
+  return static_cast<int>(block.size());
+}
+
+void TForm2::HTTPClientDoneInput() {
+  const double costPerKb = CostPerKb();
+  try {
+    std::uint64_t fullSize = ContentLength != 0 ? GzipTrailerSize(ReplyData, ContentLength) : 0;
+    if (ContentLength == 0) {
+      ContentLength = static_cast<std::int64_t>(ReplyData.size());
+    }
+    int documentSize = 0;
+    FeedReadResult result = FeedReadResult::Unreadable;
+    Form5->ChangeItems([&](FeedItemList& items) {
+      result = StoreFeedReply(ReplyData, requestedFeed_, documentSize, items);
+      return true;
+    });
+    ProgressBar1->setValue(ProgressBar1->maximum());
+    if (result == FeedReadResult::Ok) {
+      if (documentSize > 0) {
+        fullSize = static_cast<std::uint64_t>(documentSize);
+      }
+      Label1->setText(QString::fromStdString(SavingsText(ContentLength, fullSize, costPerKb)));
+      ShowReadingScreen();
+    } else {
+      CurrentDialogs().ShowMessage(QStringLiteral("error reading feeds RSS"));
+    }
+  } catch (const std::exception&) {
+    // The previous copy stays: only a readable reply ever replaces it.
+    CurrentDialogs().ShowMessage(QStringLiteral("errore"));
+  }
+  HTTPClient->Disconnect();
+}
+
+void TForm2::HTTPClientError(const QString& message) { CurrentDialogs().ShowError(message); }
