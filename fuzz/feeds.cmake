@@ -1,0 +1,9 @@
+add_library(lentix_fuzz_feeds_support STATIC ${PROJECT_SOURCE_DIR}/fuzz/feeds/FuzzTempFile.cpp)
+foreach(fuzzer read_document gunzip)
+  file(COPY ${PROJECT_SOURCE_DIR}/fuzz/feeds/seeds/${fuzzer}/
+       DESTINATION ${CMAKE_CURRENT_BINARY_DIR}/feeds_${fuzzer}_fuzzer_corpus)
+endforeach()
+lentix_add_fuzzer(feeds_read_document_fuzzer ${PROJECT_SOURCE_DIR}/fuzz/feeds/ReadFeedDocumentFuzzer.cpp
+  SECONDS 45 LIBS lentix_core_feeds lentix_fuzz_feeds_support)
+lentix_add_fuzzer(feeds_gunzip_fuzzer ${PROJECT_SOURCE_DIR}/fuzz/feeds/GunzipFileFuzzer.cpp
+  SECONDS 45 LIBS lentix_core_feeds lentix_fuzz_feeds_support)

@@ -1,0 +1,9 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Files in a private temporary folder that is removed when the fuzzer exits.
+std::string FuzzTempPath(const std::string& name);
+// Writes the input to FuzzTempPath(name) and returns that path.
+std::string WriteFuzzInput(const std::string& name, const std::uint8_t* data, std::size_t size);
