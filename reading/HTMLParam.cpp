@@ -1,19 +1,16 @@
 #include "reading/HTMLParam.h"
 
-#include "reading/AsciiUpper.h"
-
-void THTMLParam::Parse(std::string_view raw) {
-  Raw = raw;
-  Value.clear();
-  std::string_view key = raw;
-  if (std::size_t equals = raw.find('='); equals != std::string_view::npos) {
-    std::string_view value = raw.substr(equals + 1);
-    key = raw.substr(0, equals);
-    if (value.size() > 1 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()) {
-      value = value.substr(1, value.size() - 2);
+void THTMLParam::Parse(std::string_view raw, TextArena& arena) {
+  Raw = arena.Copy(raw);
+  Value = {};
+  std::string_view key = Raw;
+  if (std::size_t equals = Raw.find('='); equals != std::string_view::npos) {
+    Value = Raw.substr(equals + 1);
+    key = Raw.substr(0, equals);
+    if (Value.size() > 1 && (Value.front() == '"' || Value.front() == '\'') &&
+        Value.back() == Value.front()) {
+      Value = Value.substr(1, Value.size() - 2);
     }
-    Value = value;
   }
-  Key = AsciiUpper(key);
+  Key = arena.CopyUpper(key);
 }

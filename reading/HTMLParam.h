@@ -1,13 +1,14 @@
 #pragma once
-#include <string>
 #include <string_view>
 
-// One parameter of a tag, such as href='x'.
+#include "reading/TextArena.h"
+
+// One parameter of a tag, such as href='x'. Its strings live in the parser's arena.
 class THTMLParam {
  public:
-  void Parse(std::string_view raw);
+  void Parse(std::string_view raw, TextArena& arena);
 
-  std::string Raw;
-  std::string Key;    // the text before the first "=" (all of Raw without one), upper case
-  std::string Value;  // the text after the first "=", without one pair of matching outer quotes
+  std::string_view Raw;
+  std::string_view Key;    // the text before the first "=" (all of Raw without one), upper case
+  std::string_view Value;  // the text after the first "=", without one pair of matching quotes
 };

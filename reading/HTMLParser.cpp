@@ -58,7 +58,7 @@ void THTMLParser::Step(char c) {
   }
   if (InTag) {
     TagBuffer += c;
-    if (TagBuffer == "!--") {
+    if (TagBuffer.size() == 3 && TagBuffer == "!--") {
       InComment = true;
     }
   } else {
@@ -71,7 +71,7 @@ void THTMLParser::FlushText() {
     return;
   }
   Elements.emplace_back(std::in_place_type<THTMLText>);
-  std::get<THTMLText>(Elements.back()).Parse(TextBuffer);
+  std::get<THTMLText>(Elements.back()).Parse(TextBuffer, arena_);
   TextBuffer.clear();
 }
 
@@ -79,7 +79,7 @@ void THTMLParser::FlushTag() {
   InTag = false;
   InComment = false;
   Elements.emplace_back(std::in_place_type<THTMLTag>);
-  std::get<THTMLTag>(Elements.back()).Parse(TagBuffer);
+  std::get<THTMLTag>(Elements.back()).Parse(TagBuffer, arena_);
   TagBuffer.clear();
 }
 
@@ -102,4 +102,7 @@ void THTMLParser::Reset() {
   QuoteChar = ' ';
 }
 
-void THTMLParser::ClearElements() { Elements.clear(); }
+void THTMLParser::ClearElements() {
+  Elements.clear();
+  arena_.Release();
+}

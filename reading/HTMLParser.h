@@ -32,4 +32,5 @@ class THTMLParser {
   bool InComment = false;  // the tag began with "!--"
   bool InQuote = false;
   char QuoteChar = ' ';
+  TextArena arena_;  // the elements' strings, released when the elements are cleared
 };

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "reading/AsciiUpper.h"
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -18,6 +19,15 @@ std::string CrLfToSpace(std::string_view raw) {
     }
   }
   return copy;
+}
+
+bool HasCrLf(std::string_view raw) {
+  for (std::size_t cr = raw.find('\r'); cr != std::string_view::npos; cr = raw.find('\r', cr + 1)) {
+    if (cr + 1 < raw.size() && raw[cr + 1] == '\n') {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
@@ -80,26 +90,29 @@ void TrimCommentParam(std::string& p) {
 
 }  // namespace
 
-void THTMLTag::Parse(std::string_view raw) {
-  Raw = raw;
-  Params.clear();
+void THTMLTag::Parse(std::string_view raw, TextArena& arena) {
+  Raw = arena.Copy(raw);
   std::string copy;
-  std::string_view work = raw;
-  if (raw.find("\r\n") != std::string_view::npos) {
+  std::string_view work = Raw;
+  if (HasCrLf(raw)) {
     copy = CrLfToSpace(raw);
     work = copy;
   }
   std::size_t pos = std::min(work.find(' '), work.size());
-  Name = AsciiUpper(work.substr(0, pos));
+  Name = arena.CopyUpper(work.substr(0, pos));
   const bool comment = Name == "!--";
-  std::string p;
+  // Kept between tags, so cutting parameters allocates nothing once they have grown.
+  thread_local std::string p;
+  thread_local std::vector<THTMLParam> params;
+  params.clear();
   while (pos < work.size()) {
     CutParam(work, pos, p);
     if (comment) {
       TrimCommentParam(p);
     }
     if (!p.empty()) {
-      Params.emplace_back().Parse(p);
+      params.emplace_back().Parse(p, arena);
     }
   }
+  Params = arena.CopyArray(std::span<const THTMLParam>(params));
 }

@@ -1,16 +1,17 @@
 #pragma once
-#include <string>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "reading/HTMLParam.h"
+#include "reading/TextArena.h"
 
-// One tag: its content between the angle brackets, split into a name and parameters.
+// One tag: its content between the angle brackets, split into a name and parameters. Its strings
+// and parameters live in the parser's arena.
 class THTMLTag {
  public:
-  void Parse(std::string_view raw);
+  void Parse(std::string_view raw, TextArena& arena);
 
-  std::string Raw;   // the content as collected, without the angle brackets
-  std::string Name;  // upper case, up to the first space: "B", "/P", "BR/", "!--", "!DOCTYPE"
-  std::vector<THTMLParam> Params;
+  std::string_view Raw;   // the content as collected, without the angle brackets
+  std::string_view Name;  // upper case, up to the first space: "B", "/P", "BR/", "!--", "!DOCTYPE"
+  std::span<const THTMLParam> Params;
 };

@@ -2,7 +2,8 @@
 
 #include "reading/TextCleaning.h"
 
-void THTMLText::Parse(std::string_view raw) {
-  Raw = raw;
-  Text = CleanText(raw);
+void THTMLText::Parse(std::string_view raw, TextArena& arena) {
+  Raw = arena.Copy(raw);
+  char* text = arena.Allocate(raw.size());  // cleaning never lengthens a text
+  Text = {text, CleanText(raw, text)};
 }

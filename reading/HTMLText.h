@@ -1,12 +1,13 @@
 #pragma once
-#include <string>
 #include <string_view>
 
-// One text piece between two tags.
+#include "reading/TextArena.h"
+
+// One text piece between two tags. Its strings live in the parser's arena.
 class THTMLText {
  public:
-  void Parse(std::string_view raw);
+  void Parse(std::string_view raw, TextArena& arena);
 
-  std::string Raw;   // exactly as collected
-  std::string Text;  // cleaned: leading CR LF pairs gone, spaces collapsed, references decoded
+  std::string_view Raw;   // exactly as collected
+  std::string_view Text;  // cleaned: leading CR LF pairs gone, spaces collapsed, references decoded
 };

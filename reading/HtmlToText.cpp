@@ -7,7 +7,14 @@ std::string HtmlToText(std::string_view raw) {
   SharedParser->ClearElements();
   SharedParser->Scan(raw);
   SharedParser->Finish();
+  std::size_t length = 0;
+  for (const THTMLElement& element : SharedParser->Elements) {
+    if (const auto* text = std::get_if<THTMLText>(&element)) {
+      length += text->Text.size();
+    }
+  }
   std::string result;
+  result.reserve(length);
   for (const THTMLElement& element : SharedParser->Elements) {
     if (const auto* text = std::get_if<THTMLText>(&element)) {
       result += text->Text;

@@ -68,13 +68,11 @@ char* DecodeReference(char* start, char* end) {
 
 }  // namespace
 
-std::string CleanText(std::string_view raw) {
+std::size_t CleanText(std::string_view raw, char* out) {
   while (raw.starts_with("\r\n")) {
     raw.remove_prefix(2);
   }
-  std::string out(raw.size(), '\0');
-  char* const base = out.data();
-  char* o = base;
+  char* o = out;
   char* reference = nullptr;  // the "&" of the reference being collected
   bool afterSpace = false;
   const char* end = raw.data() + raw.size();
@@ -102,6 +100,5 @@ std::string CleanText(std::string_view raw) {
       reference = nullptr;
     }
   }
-  out.resize(o - base);
-  return out;
+  return o - out;
 }

@@ -1,5 +1,4 @@
 lentix_core_library(reading
-  reading/AsciiUpper.cpp
   reading/CharTable.cpp
   reading/EntityTable.cpp
   reading/HTMLParam.cpp
@@ -8,4 +7,5 @@ lentix_core_library(reading
   reading/HTMLText.cpp
   reading/HtmlToText.cpp
   reading/MyRSSitem.cpp
+  reading/TextArena.cpp
   reading/TextCleaning.cpp)

@@ -4,7 +4,7 @@
 
 namespace {
 
-std::string Escaped(const std::string& bytes) {
+std::string Escaped(std::string_view bytes) {
   std::string out;
   for (unsigned char c : bytes) {
     if (c >= 0x20 && c < 0x7F && c != '\\') {
@@ -34,7 +34,7 @@ std::vector<ElementRecord> Records(const std::vector<THTMLElement>& elements) {
     r.raw = tag.Raw;
     r.nameOrText = tag.Name;
     for (const THTMLParam& p : tag.Params) {
-      r.params.push_back({p.Raw, p.Key, p.Value});
+      r.params.push_back({std::string(p.Raw), std::string(p.Key), std::string(p.Value)});
     }
   }
   return records;
