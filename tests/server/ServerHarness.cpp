@@ -1,0 +1,89 @@
+#include "ServerHarness.h"
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include "feeds/FeedDocument.h"
+#include "feeds/Gunzip.h"
+#include "support/TempDir.h"
+
+namespace lentix::test {
+namespace {
+
+size_t Collect(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+size_t CollectHeader(char* data, size_t size, size_t count, void* user) {
+  const std::string line(data, size * count);
+  const std::string name = "content-length:";
+  std::string lower = line.substr(0, name.size());
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == name) {
+    std::string value = line.substr(name.size());
+    value.erase(0, value.find_first_not_of(' '));
+    value.erase(value.find_last_not_of("\r\n ") + 1);
+    *static_cast<std::string*>(user) = value;
+  }
+  return size * count;
+}
+
+}  // namespace
+
+HttpReply HttpGet(unsigned short port, const std::string& target) {
+  HttpReply reply;
+  CURL* curl = curl_easy_init();
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) + target;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  // The reader sends the target as it is: no normalising of "..", no dropping of "#".
+  curl_easy_setopt(curl, CURLOPT_REQUEST_TARGET, target.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROXY, "");
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CollectHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.content_length);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
+  const CURLcode code = curl_easy_perform(curl);
+  EXPECT_EQ(code, CURLE_OK) << curl_easy_strerror(code);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+  char* type = nullptr;
+  curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
+  if (type) reply.content_type = type;
+  curl_easy_cleanup(curl);
+  return reply;
+}
+
+server::ServerOptions TestOptions() {
+  server::ServerOptions options;
+  options.listen_address = "127.0.0.1";
+  options.port = 0;
+  options.service.policy.allow_private = true;
+  options.service.limits.connect_timeout_ms = 2000;
+  options.service.limits.total_timeout_ms = 5000;
+  options.service.cache_bytes = 8 << 20;
+  return options;
+}
+
+ServerHarness::ServerHarness(server::ServerOptions options) : server_(std::move(options)) {
+  server_.Start();
+}
+
+ReaderView ReadAsReader(const std::string& reply_body) {
+  TempDir dir;
+  const std::string reply = (dir / "tmpinfile").string();
+  const std::string copy = (dir / "copy.xml").string();
+  WriteFileBytes(reply, reply_body);
+  EXPECT_EQ(GunzipFile(reply, copy), 0);
+  FixQuoteEntities(copy);
+  FeedItemList items;
+  ReaderView view;
+  std::string cause;
+  EXPECT_EQ(ReadFeedDocument(copy, view.full_size, items, &cause), FeedReadResult::Ok) << cause;
+  for (size_t i = 0; i < items.Count(); ++i) {
+    view.items.emplace_back(items.ItemAt(i).Title(), items.ItemAt(i).Description());
+  }
+  return view;
+}
+
+}  // namespace lentix::test

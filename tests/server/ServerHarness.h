@@ -1,0 +1,44 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/HttpServer.h"
+
+namespace lentix::test {
+
+struct HttpReply {
+  long status = 0;
+  std::string body;
+  std::string content_type;
+  std::string content_length;
+};
+
+// A GET to 127.0.0.1 sent with libcurl, the raw target byte for byte.
+HttpReply HttpGet(unsigned short port, const std::string& target);
+
+// A running lentix-server on 127.0.0.1 (free port), options as given.
+class ServerHarness {
+ public:
+  explicit ServerHarness(server::ServerOptions options = {});
+  HttpReply Get(const std::string& target) const { return HttpGet(server_.Port(), target); }
+  // core.php?<feed URL>
+  HttpReply GetFeed(const std::string& feed_url) const { return Get("/core.php?" + feed_url); }
+  server::HttpServer& Server() { return server_; }
+
+ private:
+  server::HttpServer server_;
+};
+
+// Options for tests: loopback allowed, short limits.
+server::ServerOptions TestOptions();
+
+// What the reader lists for a reply body: the body stored, gunzipped, quote references fixed and
+// read exactly as the reader does. Fails the test when the reader cannot read it.
+struct ReaderView {
+  int full_size = 0;
+  std::vector<std::pair<std::string, std::string>> items;  // title, description as shown
+};
+ReaderView ReadAsReader(const std::string& reply_body);
+
+}  // namespace lentix::test

@@ -1,0 +1,52 @@
+#pragma once
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct MHD_Daemon;
+
+namespace lentix::test {
+
+// What the publisher answers on one path.
+struct Route {
+  unsigned status = 200;
+  std::string content_type = "application/xml";
+  std::string body;
+  std::string location;                // sent as Location (with a 3xx status)
+  std::string etag;                    // answered 304 when the request's If-None-Match equals it
+  std::chrono::milliseconds delay{0};  // before the answer
+  // Endless bodies: a byte of body every `drip` (when set), or as fast as possible; each stops
+  // after `stream_limit` bytes so that no test can run away.
+  bool stream = false;
+  std::chrono::milliseconds drip{0};
+  size_t stream_limit = 64 << 20;
+};
+
+// A feed publisher on 127.0.0.1 for the server's tests: answers each path with its Route and
+// counts what it was asked.
+class TestPublisher {
+ public:
+  TestPublisher();
+  ~TestPublisher();
+
+  void Serve(const std::string& path, Route route);
+  std::string Url(const std::string& path) const;
+  unsigned short Port() const { return port_; }
+
+  // Requests received on a path, 304 answers given on it, and the last raw request target.
+  int Requests(const std::string& path) const;
+  int NotModified(const std::string& path) const;
+  std::string LastTarget() const;
+
+  struct State;
+
+ private:
+  MHD_Daemon* daemon_ = nullptr;
+  unsigned short port_ = 0;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace lentix::test
