@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <algorithm>
 
 #include "app/Dialogs.h"
 #include "app/EmbeddedImages.h"
@@ -23,7 +24,7 @@
 #include "feedlist/Unit4.h"
 #include "feeds/Unit2.h"
 #include "help/Unit3.h"
-#include "reading/ScreenFont.h"
+#include "reading/ScreenHelpers.h"
 
 namespace {
 
@@ -114,6 +115,8 @@ void TForm1::BuildMenu() {
   const auto addMenu = [this](const char* name, const char* caption) {
     QMenu* menu = MainMenu1->addMenu(QString::fromUtf8(caption));
     menu->setObjectName(QString::fromLatin1(name));
+    // The menu is a popup window of its own; its caption is its action's text.
+    menu->menuAction()->setObjectName(QString::fromLatin1(name));
     return menu;
   };
   const auto addItem = [this](QMenu* menu, const char* name, const char* caption,
@@ -140,9 +143,9 @@ void TForm1::BuildMenu() {
 TForm1::~TForm1() { FormDestroy(); }
 
 void TForm1::FormCreate() {
-  // Only the left edges follow the work area; the screen itself takes its width.
+  // Only the left edges follow the work area; the screen itself stretches to it.
   const int w = WorkAreaWidth();
-  resize(w, height());
+  resize(w, std::max(kDesignClientHeight, WorkAreaHeight()) + MainMenu1->sizeHint().height());
   Image4->move(w / 2 - Image4->width() / 2, Image4->y());
   Image1->move(8, Image1->y());
   Image3->move(w - 8 - Image3->width(), Image3->y());
