@@ -24,7 +24,7 @@
 #include "feeds/OfflineCopy.h"
 #include "net/HttpClient.h"
 #include "reading/OwnerDrawList.h"
-#include "reading/ScreenFont.h"
+#include "reading/ScreenHelpers.h"
 #include "reading/Unit5.h"
 
 std::string MsgFeedPresent;
@@ -211,12 +211,7 @@ bool TForm2::OfflinePrompt(const std::string& feedName) {
   return false;
 }
 
-void TForm2::ShowReadingScreen() {
-  Form5->show();
-  Form5->raise();
-  Form5->activateWindow();
-  Form5->titoli->setFocus();
-}
+void TForm2::ShowReadingScreen() { BringToFront(*Form5, *Form5->titoli); }
 
 void TForm2::Button3Click() {
   Form1->show();

@@ -27,33 +27,41 @@ QColor RowBackground(const QWidget& list, QStyle::State state) {
                                           : palette.color(QPalette::Base);
 }
 
-void DrawWrappedText(QPainter& canvas, const QRect& box, const QString& text, const QFont& font) {
+QStringList WrappedLines(const QString& text, const QFont& font, QSize box) {
   const QFontMetrics metrics(font);
-  const int width = box.width();
-  const int lineHeight = metrics.height();
-  const int maxLines = std::max(1, box.height() / lineHeight);
+  const int fitting = std::max(1, box.height() / metrics.height());
 
   QTextLayout layout(text, font);
   QTextOption option;
   option.setWrapMode(QTextOption::WordWrap);
   layout.setTextOption(option);
   layout.beginLayout();
-  QList<std::pair<int, int>> lines;  // start and length of each line, in characters
+  QList<int> starts;
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(width);
-    lines.append({line.textStart(), line.textLength()});
+    line.setLineWidth(box.width());
+    starts.append(line.textStart());
   }
   layout.endLayout();
+  starts.append(static_cast<int>(text.size()));
 
-  canvas.setFont(font);
-  const int shown = std::min<int>(maxLines, static_cast<int>(lines.size()));
+  QStringList lines;
+  const int shown = std::min<int>(fitting, static_cast<int>(starts.size()) - 1);
   for (int i = 0; i < shown; ++i) {
-    const bool last = i == shown - 1;
-    // The last line shown takes the rest of the text, so what does not fit ends in "...".
-    const QString part =
-        last ? text.mid(lines[i].first) : text.mid(lines[i].first, lines[i].second);
-    const QString elided = metrics.elidedText(part.trimmed(), Qt::ElideRight, width);
-    canvas.drawText(QRect(box.left(), box.top() + i * lineHeight, width, lineHeight),
-                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, elided);
+    // The last line shown takes the rest of the text, so what does not fit ends in an ellipsis.
+    const int end = i == shown - 1 ? static_cast<int>(text.size()) : starts[i + 1];
+    const QString part = text.mid(starts[i], end - starts[i]).trimmed();
+    lines.append(metrics.elidedText(part, Qt::ElideRight, box.width()));
+  }
+  return lines;
+}
+
+void DrawWrappedText(QPainter& canvas, const QRect& box, const QString& text, const QFont& font) {
+  const int lineHeight = QFontMetrics(font).height();
+  canvas.setFont(font);
+  int top = box.top();
+  for (const QString& line : WrappedLines(text, font, box.size())) {
+    canvas.drawText(QRect(box.left(), top, box.width(), lineHeight),
+                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
+    top += lineHeight;
   }
 }

@@ -27,7 +27,10 @@ class OwnerDrawDelegate : public QStyledItemDelegate {
 // The brush a list prepares for a row before its owner draws it: the highlight when selected.
 QColor RowBackground(const QWidget& list, QStyle::State state);
 
-// Draws text into box as the system's text call does with word breaks and end ellipsis: lines
-// break between words, a word wider than the box is cut with an ellipsis, and when the text
-// needs more lines than fit, the last whole line ends with an ellipsis.
+// The lines of text in a box as the system's text call shows them with word breaks and end
+// ellipsis: lines break between words, a word wider than the box is cut with an ellipsis, only
+// whole lines that fit are shown (at least one), and when the text needs more lines than fit the
+// last one shown ends with an ellipsis.
+QStringList WrappedLines(const QString& text, const QFont& font, QSize box);
+// Draws those lines from the box's top left corner down.
 void DrawWrappedText(QPainter& canvas, const QRect& box, const QString& text, const QFont& font);

@@ -14,7 +14,7 @@
 #include "feeds/Unit2.h"
 #include "reading/FeedItemListModel.h"
 #include "reading/OwnerDrawList.h"
-#include "reading/ScreenFont.h"
+#include "reading/ScreenHelpers.h"
 #include "reading/Unit6.h"
 
 namespace {
@@ -116,12 +116,7 @@ void TForm5::Image1Click() {
   Form6->exec();
 }
 
-void TForm5::Image2Click() {
-  Form2->show();
-  Form2->raise();
-  Form2->activateWindow();
-  Form2->editurl->setFocus();
-}
+void TForm5::Image2Click() { BringToFront(*Form2, *Form2->editurl); }
 
 void TForm5::titoliClick() {
   const int index = titoli->currentIndex().row();

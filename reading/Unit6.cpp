@@ -7,7 +7,7 @@
 #include "app/EmbeddedImages.h"
 #include "app/ImageButton.h"
 #include "app/WorkArea.h"
-#include "reading/ScreenFont.h"
+#include "reading/ScreenHelpers.h"
 
 namespace {
 constexpr int kDesignWidth = 240;

@@ -21,3 +21,11 @@ inline void SetColours(QWidget& control, const QColor& text, const QColor& backg
   }
   control.setPalette(palette);
 }
+
+// Shows a screen, brings it to the front and gives one of its controls the keyboard focus.
+inline void BringToFront(QWidget& screen, QWidget& focus) {
+  screen.show();
+  screen.raise();
+  screen.activateWindow();
+  focus.setFocus();
+}

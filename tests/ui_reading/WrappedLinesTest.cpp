@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontMetrics>
+
+#include "reading/OwnerDrawList.h"
+#include "reading/ScreenHelpers.h"
+
+namespace {
+
+const QChar kEllipsis(0x2026);
+
+TEST(WrappedLines, ShortTextIsOneLineUnchanged) {
+  const QFont font = ScreenFont("MS Sans Serif", 12);
+  EXPECT_EQ(WrappedLines("Short title", font, {190, 35}), QStringList{"Short title"});
+}
+
+TEST(WrappedLines, LongTextBreaksBetweenWordsAndEndsWithAnEllipsis) {
+  const QFont font = ScreenFont("MS Sans Serif", 12);
+  const QFontMetrics metrics(font);
+  const QSize box(150, 2 * metrics.height() + 3);
+  const QString text =
+      "A rather long title about many things that cannot all fit into two lines of a row";
+  const QStringList lines = WrappedLines(text, font, box);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(text.startsWith(lines[0] + ' ')) << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].endsWith(kEllipsis)) << lines[1].toStdString();
+  for (const QString& line : lines) {
+    EXPECT_LE(metrics.horizontalAdvance(line), box.width()) << line.toStdString();
+  }
+}
+
+TEST(WrappedLines, AWordWiderThanTheBoxIsCut) {
+  const QFont font = ScreenFont("MS Sans Serif", 13);
+  const QStringList lines = WrappedLines(QString(60, 'W'), font, {120, 16});
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_TRUE(lines[0].endsWith(kEllipsis));
+}
+
+}  // namespace
