@@ -1,0 +1,52 @@
+// The home page, the manager page and the OPML download, over HTTP.
+#include <gtest/gtest.h>
+
+#include "ServerHarness.h"
+#include "TestPublisher.h"
+#include "feedlist/Opml.h"
+#include "xml/XmlDocument.h"
+
+namespace lentix::test {
+namespace {
+
+TEST(PagesTest, PagesShowTheServedFeedsEscapedAndExportThemAsOpml) {
+  TestPublisher publisher;
+  Route hostile;
+  hostile.body =
+      "<rss><channel><title>&lt;b&gt;\"Quotes\" &amp;amp; "
+      "&lt;i&gt;tags&lt;/i&gt;&lt;/b&gt;</title><item><title>T"
+      "</title><description>D</description></item></channel></rss>";
+  publisher.Serve("/a", hostile);
+  Route plain;
+  plain.body = "<rss><channel><title>Plain</title><item><title>T</title></item></channel></rss>";
+  publisher.Serve("/b", plain);
+  ServerHarness server(TestOptions());
+  const std::string quoted_url = publisher.Url("/a?x=\"1\"&y=<script>");
+  ASSERT_EQ(server.GetFeed(quoted_url).status, 200);
+  ASSERT_EQ(server.GetFeed(publisher.Url("/b")).status, 200);
+
+  const HttpReply home = server.Get("/index.php");
+  EXPECT_EQ(home.status, 200);
+  EXPECT_EQ(home.content_type, "text/html; charset=utf-8");
+  EXPECT_NE(home.body.find("<code>http://127.0.0.1:"), std::string::npos);
+  EXPECT_NE(home.body.find("<svg"), std::string::npos);
+  // Channel titles are HTML to the reader: shown as their text.
+  EXPECT_NE(home.body.find("\"Quotes\" &amp; tags"), std::string::npos);
+  EXPECT_EQ(home.body.find("<script"), std::string::npos);
+
+  const HttpReply manager = server.Get("/index.php?page=manager");
+  EXPECT_EQ(manager.status, 200);
+  EXPECT_EQ(manager.body.find("<script"), std::string::npos);
+  EXPECT_NE(manager.body.find("x=&quot;1&quot;&amp;y=&lt;script&gt;"), std::string::npos);
+
+  // The form sends the ticked URLs; the reader's OPML reading must find exactly those.
+  const HttpReply opml =
+      server.Get("/index.php?page=opml&feed=" + std::string("http%3A%2F%2F127.0.0.1%3A") +
+                 std::to_string(publisher.Port()) + "%2Fa%3Fx%3D%221%22%26y%3D%3Cscript%3E");
+  EXPECT_EQ(opml.status, 200);
+  const std::vector<OpmlFeed> feeds = OpmlFeeds(ParseXml(opml.body));
+  EXPECT_EQ(feeds, (std::vector<OpmlFeed>{{"\"Quotes\" & tags", quoted_url}}));
+}
+
+}  // namespace
+}  // namespace lentix::test
