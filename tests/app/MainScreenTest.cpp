@@ -217,10 +217,7 @@ TEST_F(MainScreenCommands, ServerAddressIsWrittenAsTypedAndAnEmptyAnswerWritesNo
 
 TEST_F(MainScreenCommands, KbCostIsConvertedWithTheRegionalSeparator) {
   CreatedScreens screens;
-  RegionalSettings italian;
-  italian.decimalSeparator = ",";
-  italian.thousandSeparator = ".";
-  ScopedRegional regional(italian);
+  ScopedRegional regional({.decimalSeparator = ",", .thousandSeparator = "."});
   struct Case {
     const char* typed;
     const char* stored;
@@ -237,11 +234,8 @@ TEST_F(MainScreenCommands, KbCostIsConvertedWithTheRegionalSeparator) {
 
 TEST_F(MainScreenCommands, AKbCostThatIsNotANumberNamesTheTextAndWritesNothing) {
   CreatedScreens screens;
+  ScopedRegional regional({.decimalSeparator = ",", .thousandSeparator = "."});
   for (const char* typed : {"abc", "1.5", "12 cent"}) {
-    RegionalSettings italian;
-    italian.decimalSeparator = ",";
-    italian.thousandSeparator = ".";
-    ScopedRegional regional(italian);
     dialogs.AnswerInput(QString::fromUtf8(typed));
     try {
       Form1->MenuItem10Click();

@@ -7,13 +7,6 @@
 
 namespace {
 
-RegionalSettings Separators(const char* decimal, const char* thousands) {
-  RegionalSettings settings;
-  settings.decimalSeparator = decimal;
-  settings.thousandSeparator = thousands;
-  return settings;
-}
-
 TEST(StrToFloat, ReadsNumbersWithTheRegionalDecimalSeparator) {
   struct Case {
     const char* decimal;
@@ -26,7 +19,7 @@ TEST(StrToFloat, ReadsNumbersWithTheRegionalDecimalSeparator) {
         Case{".", ",", "-3", -3}, Case{".", ",", "1e3", 1000}, Case{".", ",", ".5", 0.5},
         Case{",", ".", "0,05", 0.05}, Case{",", ".", "+7,5", 7.5},
         Case{",", "\xC2\xA0", "12,5", 12.5}}) {
-    ScopedRegional regional(Separators(c.decimal, c.thousands));
+    ScopedRegional regional({.decimalSeparator = c.decimal, .thousandSeparator = c.thousands});
     EXPECT_DOUBLE_EQ(StrToFloat(c.text), c.value) << c.text << " with " << c.decimal;
   }
 }
@@ -44,7 +37,7 @@ TEST(StrToFloat, ATextThatIsNotANumberThrowsNamingIt) {
                         Case{",", "\xC2\xA0",
                              "1\xC2\xA0"
                              "234"}}) {
-    ScopedRegional regional(Separators(c.decimal, c.thousands));
+    ScopedRegional regional({.decimalSeparator = c.decimal, .thousandSeparator = c.thousands});
     try {
       StrToFloat(c.text);
       ADD_FAILURE() << "no error for \"" << c.text << "\" with " << c.decimal;
