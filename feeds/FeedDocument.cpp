@@ -18,7 +18,7 @@ std::optional<std::string_view> FirstChildValue(const XmlNode& element) {
   if (child == nullptr) {
     return std::nullopt;
   }
-  return child->kind == XmlNodeKind::Element ? std::string_view() : std::string_view(child->value);
+  return child->kind == XmlNodeKind::Element ? std::string_view() : child->value;
 }
 
 // Leading blanks, an optional sign, decimal digits and nothing after them, within int's range.
@@ -78,7 +78,7 @@ int ReadFullSize(const XmlDocument& document) {
 void AppendItem(const XmlNode& item, FeedItemList& items) {
   std::string_view title;
   std::string_view description;
-  for (const XmlNode* child : item.children) {
+  for (const XmlNode* child = item.firstChild; child != nullptr; child = child->nextSibling) {
     std::string_view* target = child->IsElement("title")         ? &title
                                : child->IsElement("description") ? &description
                                                                  : nullptr;

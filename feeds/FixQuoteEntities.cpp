@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -21,14 +22,23 @@ bool IsQuoteReference(const char* at) {
 // Rewrites in[0, end) into out; positions up to `end` may look ahead up to `size`. Returns where
 // it stopped (at or past end).
 std::size_t FixBlock(const char* in, std::size_t end, std::size_t size, std::string& out) {
+  auto next = [&](char c, std::size_t from) {
+    const void* at = std::memchr(in + from, c, end - from);
+    return at != nullptr ? static_cast<std::size_t>(static_cast<const char*>(at) - in) : end;
+  };
+  std::size_t ampersand = next('&', 0);
+  std::size_t cr = next('\r', 0);
   std::size_t i = 0;
   while (i < end) {
-    std::size_t plain = i;
-    while (plain < end && in[plain] != '&' && in[plain] != '\r') {
-      ++plain;
+    if (ampersand < i) {
+      ampersand = next('&', i);
     }
-    out.append(in + i, plain - i);
-    i = plain;
+    if (cr < i) {
+      cr = next('\r', i);
+    }
+    std::size_t special = std::min(ampersand, cr);
+    out.append(in + i, special - i);
+    i = special;
     if (i == end) {
       break;
     }

@@ -1,4 +1,7 @@
-add_library(lentix_fuzz_feeds_support STATIC ${PROJECT_SOURCE_DIR}/fuzz/feeds/FuzzTempFile.cpp)
+# The fuzzers keep their input files in a TempDir of the test support.
+add_library(lentix_fuzz_feeds_support STATIC ${PROJECT_SOURCE_DIR}/fuzz/feeds/FuzzTempFile.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/TempDir.cpp)
+target_include_directories(lentix_fuzz_feeds_support PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 foreach(fuzzer read_document gunzip)
   file(COPY ${PROJECT_SOURCE_DIR}/fuzz/feeds/seeds/${fuzzer}/
        DESTINATION ${CMAKE_CURRENT_BINARY_DIR}/feeds_${fuzzer}_fuzzer_corpus)

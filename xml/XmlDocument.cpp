@@ -13,6 +13,7 @@ namespace {
 bool IsXmlBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == text.npos; }
 
 constexpr int kReadBlock = 1 << 16;
+constexpr std::size_t kTextBlock = 1 << 16;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -27,6 +28,18 @@ const std::string* XmlNode::Attribute(std::string_view attributeName) const {
     }
   }
   return nullptr;
+}
+
+std::string_view XmlTextStore::Keep(std::string_view text) {
+  if (text.size() > capacity_ - used_) {
+    capacity_ = std::max<std::size_t>(text.size(), kTextBlock);
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(capacity_));
+    used_ = 0;
+  }
+  char* kept = blocks_.back().get() + used_;
+  std::copy(text.begin(), text.end(), kept);
+  used_ += text.size();
+  return {kept, text.size()};
 }
 
 XmlError::XmlError(const std::string& message, std::size_t line, std::size_t column)
@@ -100,15 +113,20 @@ class XmlTreeBuilder {
     XmlNode& node = document_.nodes_.emplace_back();
     node.kind = kind;
     if (!open_.empty()) {
-      node.parent = open_.back();
-      open_.back()->children.push_back(&node);
+      OpenElement& parent = open_.back();
+      node.parent = parent.element;
+      (parent.lastChild != nullptr ? parent.lastChild->nextSibling : parent.element->firstChild) =
+          &node;
+      parent.lastChild = &node;
     }
     return node;
   }
 
+  std::string_view Keep(std::string_view text) { return document_.text_.Keep(text); }
+
   void FlushText() {
     if (!IsXmlBlank(text_)) {
-      Append(XmlNodeKind::Text).value = std::move(text_);
+      Append(XmlNodeKind::Text).value = Keep(text_);
     }
     text_.clear();
   }
@@ -124,11 +142,11 @@ class XmlTreeBuilder {
     XmlTreeBuilder& self = Self(userData);
     self.FlushText();
     XmlNode& element = self.Append(XmlNodeKind::Element);
-    element.name = name;
+    element.name = self.Keep(name);
     for (const XML_Char** attribute = attributes; *attribute != nullptr; attribute += 2) {
       element.attributes.emplace_back(attribute[0], attribute[1]);
     }
-    self.open_.push_back(&element);
+    self.open_.push_back({&element, nullptr});
   }
 
   static void EndElement(void* userData, const XML_Char*) {
@@ -150,7 +168,7 @@ class XmlTreeBuilder {
 
   static void EndCdata(void* userData) {
     XmlTreeBuilder& self = Self(userData);
-    self.Append(XmlNodeKind::CData).value = std::move(self.cdata_);
+    self.Append(XmlNodeKind::CData).value = self.Keep(self.cdata_);
     self.cdata_.clear();
     self.inCdata_ = false;
   }
@@ -171,7 +189,11 @@ class XmlTreeBuilder {
 
   XML_Parser parser_;
   XmlDocument document_;
-  std::vector<XmlNode*> open_;
+  struct OpenElement {
+    XmlNode* element;
+    XmlNode* lastChild;
+  };
+  std::vector<OpenElement> open_;
   std::string text_;
   std::string cdata_;
   bool inCdata_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,20 +14,33 @@
 
 enum class XmlNodeKind { Element, Text, CData };
 
+// Nodes belong to their XmlDocument: names and values point into its storage.
 struct XmlNode {
   XmlNodeKind kind = XmlNodeKind::Element;
-  std::string name;   // elements only, exactly as written (no namespace processing)
-  std::string value;  // text and CDATA only, references resolved
+  std::string_view name;   // elements only, exactly as written (no namespace processing)
+  std::string_view value;  // text and CDATA only, references resolved
   std::vector<std::pair<std::string, std::string>> attributes;
-  std::vector<const XmlNode*> children;
   const XmlNode* parent = nullptr;  // null for the document element
+  const XmlNode* firstChild = nullptr;
+  const XmlNode* nextSibling = nullptr;
 
   bool IsElement(std::string_view elementName) const {
     return kind == XmlNodeKind::Element && name == elementName;
   }
-  const XmlNode* FirstChild() const { return children.empty() ? nullptr : children.front(); }
+  const XmlNode* FirstChild() const { return firstChild; }
   // The value of the named attribute, or null when the element has none.
   const std::string* Attribute(std::string_view attributeName) const;
+};
+
+// Text kept in large blocks, so a document costs a few allocations rather than one per node.
+class XmlTextStore {
+ public:
+  std::string_view Keep(std::string_view text);
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t used_ = 0;
+  std::size_t capacity_ = 0;
 };
 
 class XmlDocument {
@@ -43,6 +57,7 @@ class XmlDocument {
  private:
   friend class XmlTreeBuilder;
   std::deque<XmlNode> nodes_;
+  XmlTextStore text_;
 };
 
 // A document that is not well-formed, or that needs something we never do (an external entity,

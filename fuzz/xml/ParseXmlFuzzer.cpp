@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     XmlDocument document = ParseXml(std::string_view(reinterpret_cast<const char*>(data), size));
     for (const XmlNode& node : document.Nodes()) {
-      for (const XmlNode* child : node.children) {
+      for (const XmlNode* child = node.firstChild; child; child = child->nextSibling) {
         if (child->parent != &node) {
           std::abort();
         }

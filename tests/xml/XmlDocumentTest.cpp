@@ -12,18 +12,18 @@ namespace {
 std::string Dump(const XmlNode& node) {
   switch (node.kind) {
     case XmlNodeKind::Text:
-      return "T\"" + node.value + "\"";
+      return "T\"" + std::string(node.value) + "\"";
     case XmlNodeKind::CData:
-      return "C\"" + node.value + "\"";
+      return "C\"" + std::string(node.value) + "\"";
     case XmlNodeKind::Element:
       break;
   }
-  std::string out = "E(" + node.name;
+  std::string out = "E(" + std::string(node.name);
   for (const auto& [name, value] : node.attributes) {
     out += " " + name + "=" + value;
   }
   out += ")[";
-  for (const XmlNode* child : node.children) {
+  for (const XmlNode* child = node.firstChild; child != nullptr; child = child->nextSibling) {
     out += Dump(*child);
   }
   return out + "]";
