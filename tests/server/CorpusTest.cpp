@@ -120,5 +120,36 @@ TEST(CorpusTest, WholeCorpusKeepsEveryItem) {
   EXPECT_GT(checked, 200);
 }
 
+// The demo's own feeds, as the demo serves them.
+TEST(CorpusTest, DemoFeedsReachTheReader) {
+  const struct {
+    const char* file;
+    size_t items;
+    const char* first_title;
+  } feeds[] = {
+      {"notizie-lentix.xml", 5, "Lentix 2.1: il lettore di notizie che risparmia traffico"},
+      {"pocket-tech.xml", 4, "Why your phone’s data plan loves gzip"},
+      {"diario-atom.xml", 3, "Tappa 1: Torino"},
+      {"ricette-1252.xml", 3, "Tiramisù “come una volta”"},
+      {"gazzetta-archivio.xml", 300, nullptr},
+  };
+  server::ServerOptions options = TestOptions();
+  options.serve_dir = (SourceDir() / "demo" / "feeds").string();
+  ServerHarness server(options);
+  const std::string base = "http://127.0.0.1:" + std::to_string(server.Server().Port());
+  for (const auto& feed : feeds) {
+    SCOPED_TRACE(feed.file);
+    const HttpReply reply = server.GetFeed(base + "/feeds/" + feed.file);
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    const ReaderView view = ReadAsReader(reply.body);
+    ASSERT_EQ(view.items.size(), feed.items);
+    if (feed.first_title) {
+      EXPECT_EQ(view.items[0].first, feed.first_title);
+    }
+  }
+  EXPECT_EQ(server.Get("/feeds/..%2FSOURCES.md").status, 404);
+  EXPECT_EQ(server.Get("/feeds/.hidden").status, 404);
+}
+
 }  // namespace
 }  // namespace lentix::test
