@@ -1,6 +1,7 @@
 #include "reading/EntityTable.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 const std::array<EntityPair, 100> EntityTable = {
     {{"&quot;", "&#34;"},    {"&amp;", "&#38;"},     {"&lt;", "&#60;"},      {"&gt;", "&#62;"},
@@ -39,28 +40,49 @@ constexpr int NumericCode(std::string_view reference) {  // "&#233;" gives 233
   return code;
 }
 
-struct IndexEntry {
-  std::string_view name;
-  int code;
+// A name of at most eight bytes packed into one number. Names hold no zero byte and end with ";",
+// so two names are equal exactly when their keys are.
+constexpr std::size_t kLongestName = 8;  // "&curren;"
+std::uint64_t Key(std::string_view name) {
+  std::uint64_t key = 0;
+  std::memcpy(&key, name.data(), name.size());
+  return key;
+}
+
+constexpr std::size_t kSlots = 256;  // a power of two well above the 100 names
+std::size_t Slot(std::uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> 56; }
+
+struct Entry {
+  std::uint64_t key = 0;  // 0: empty slot
+  int code = 0;
 };
 
-// The names are unique, so a sorted index finds the same entry as a search in table order.
-std::array<IndexEntry, 100> BuildIndex() {
-  std::array<IndexEntry, 100> index{};
-  std::transform(EntityTable.begin(), EntityTable.end(), index.begin(), [](const EntityPair& p) {
-    return IndexEntry{p.name, NumericCode(p.numeric)};
-  });
-  std::sort(index.begin(), index.end(),
-            [](const IndexEntry& a, const IndexEntry& b) { return a.name < b.name; });
+// Open addressing: the names are unique, so this finds the entry a search in table order finds.
+std::array<Entry, kSlots> BuildIndex() {
+  std::array<Entry, kSlots> index{};
+  for (const EntityPair& pair : EntityTable) {
+    std::size_t slot = Slot(Key(pair.name));
+    while (index[slot].key != 0) {
+      slot = (slot + 1) % kSlots;
+    }
+    index[slot] = {Key(pair.name), NumericCode(pair.numeric)};
+  }
   return index;
 }
 
-const std::array<IndexEntry, 100> kIndex = BuildIndex();
+const std::array<Entry, kSlots> kIndex = BuildIndex();
 
 }  // namespace
 
 int FindEntityCode(std::string_view name) {
-  auto it = std::lower_bound(kIndex.begin(), kIndex.end(), name,
-                             [](const IndexEntry& e, std::string_view n) { return e.name < n; });
-  return it != kIndex.end() && it->name == name ? it->code : -1;
+  if (name.empty() || name.size() > kLongestName) {
+    return -1;
+  }
+  const std::uint64_t key = Key(name);
+  for (std::size_t slot = Slot(key); kIndex[slot].key != 0; slot = (slot + 1) % kSlots) {
+    if (kIndex[slot].key == key) {
+      return kIndex[slot].code;
+    }
+  }
+  return -1;
 }

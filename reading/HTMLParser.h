@@ -21,9 +21,12 @@ class THTMLParser {
   std::vector<THTMLElement> Elements;
 
  private:
-  void Step(char c);  // the scanning rules for one byte
+  void Step(char c);                       // the scanning rules for one byte
+  bool MayBecomeComment(char next) const;  // the tag may still become exactly "!--"
   void FlushText();
   void FlushTag();
+  void AppendText(std::string_view raw);
+  void CloseTag(std::string_view raw);
   void Reset();
 
   std::string TextBuffer;

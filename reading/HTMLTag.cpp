@@ -1,7 +1,6 @@
 #include "reading/HTMLTag.h"
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
@@ -32,60 +31,55 @@ bool HasCrLf(std::string_view raw) {
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
-// Cuts one parameter from rest (from position pos on) into p: spaces separate parameters, spaces
-// around "=" vanish, a quoted stretch keeps its spaces and quotes, an unquoted value ends at a
-// space.
-void CutParam(std::string_view rest, std::size_t& pos, std::string& p) {
-  p.clear();
-  char quote = 0;
+// Cuts one parameter from rest, from position pos on, into out (room for the rest) and returns
+// its length: spaces separate parameters, spaces around "=" vanish, a quoted stretch keeps its
+// spaces and quotes and ends the parameter, an unquoted value ends at a space.
+std::size_t CutParam(std::string_view rest, std::size_t& pos, char* out) {
+  char* o = out;
   bool seenSpace = false;
   bool seenEquals = false;
   bool inValue = false;
   while (pos < rest.size()) {
-    char c = rest[pos];
-    if (quote != 0) {
-      p += c;
-      ++pos;
-      if (c == quote) {
-        return;
-      }
-    } else if (c == ' ') {
+    const char c = rest[pos];
+    if (c == ' ') {
       ++pos;
       if (inValue) {
-        return;
+        break;
       }
       seenSpace = true;
     } else if (IsQuote(c)) {
       if (!seenEquals && seenSpace) {
-        return;
+        break;
       }
-      quote = c;
-      p += c;
-      ++pos;
-    } else if (c == '=') {
-      seenEquals = true;
-      p += c;
-      ++pos;
-    } else if (seenEquals) {
-      inValue = true;
-      p += c;
-      ++pos;
-    } else if (seenSpace) {
-      return;
+      const std::size_t close = rest.find(c, pos + 1);
+      const std::size_t stop = close == std::string_view::npos ? rest.size() : close + 1;
+      o = std::copy(rest.begin() + pos, rest.begin() + stop, o);
+      pos = stop;
+      break;
+    } else if (seenSpace && !seenEquals && c != '=') {
+      break;
     } else {
-      p += c;
+      if (c == '=') {
+        seenEquals = true;
+      } else if (seenEquals) {
+        inValue = true;
+      }
+      *o++ = c;
       ++pos;
     }
   }
+  return o - out;
 }
 
 // Comment parameters lose the closing "--" (and a script's "//--").
-void TrimCommentParam(std::string& p) {
+std::string_view TrimCommentParam(std::string_view p) {
   if (p == "//--") {
-    p.clear();
-  } else if (p.size() >= 2 && p.ends_with("--")) {
-    p.resize(p.size() - 2);
+    return {};
   }
+  if (p.size() >= 2 && p.ends_with("--")) {
+    p.remove_suffix(2);
+  }
+  return p;
 }
 
 }  // namespace
@@ -102,13 +96,14 @@ void THTMLTag::Parse(std::string_view raw, TextArena& arena) {
   Name = arena.CopyUpper(work.substr(0, pos));
   const bool comment = Name == "!--";
   // Kept between tags, so cutting parameters allocates nothing once they have grown.
-  thread_local std::string p;
+  thread_local std::string buffer;
   thread_local std::vector<THTMLParam> params;
+  buffer.resize(std::max(buffer.size(), work.size()));
   params.clear();
   while (pos < work.size()) {
-    CutParam(work, pos, p);
+    std::string_view p(buffer.data(), CutParam(work, pos, buffer.data()));
     if (comment) {
-      TrimCommentParam(p);
+      p = TrimCommentParam(p);
     }
     if (!p.empty()) {
       params.emplace_back().Parse(p, arena);

@@ -48,6 +48,7 @@ TEST(THTMLParser, SplitsTextAndTags) {
       {"<x v=\">", {Tag("x v=\">", "X", {{"v=\">", "V", "\">"}})}},
       {"<x 'q r'>", {Tag("x 'q r'", "X", {{"'q r'", "'Q R'", ""}})}},
       {"<x a 'q'>", {Tag("x a 'q'", "X", {{"a", "A", ""}, {"'q'", "'Q'", ""}})}},
+      {"<x a=b= c=d>", {Tag("x a=b= c=d", "X", {{"a=b=", "A", "b="}, {"c=d", "C", "d"}})}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseRecords(c.html), c.elements) << c.html;

@@ -89,6 +89,13 @@ constexpr const char* kPieces[] = {
     "\xE2\x82",
     "\x80",
     "AT&T",
+    "<x",
+    "a=",
+    "=b",
+    " c",
+    "= '",
+    "\" ",
+    "\r\n>",
 };
 
 std::string RandomFragment(std::mt19937& random) {
