@@ -2,7 +2,9 @@
 
 #include <QPlainTextEdit>
 #include <cstdio>
+#include <exception>
 
+#include "app/Dialogs.h"
 #include "app/FontCheck.h"
 #include "app/Forms.h"
 #include "app/LentixApplication.h"
@@ -78,7 +80,14 @@ int RunLentix(int argc, char** argv) {
     std::fprintf(stderr, "lentix: %s\n", problem.c_str());
   }
 
-  CreateScreens();
+  try {
+    CreateScreens();
+  } catch (const std::exception& error) {
+    // Before the loop runs nobody else reports it: say why the program cannot start.
+    CurrentDialogs().ShowError(QString::fromUtf8(error.what()));
+    DestroyScreens();
+    return 1;
+  }
   Form1->show();
   const int result = QApplication::exec();
   DestroyScreens();
