@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Draws the reader's built-in pictures and writes them as 8-bit (palette) BMP files.
 
-Run from anywhere: python3 resources/draw_images.py  (writes into resources/images/).
+Run from anywhere: python3 resources/draw_images.py [FOLDER]  (writes into resources/images/,
+or into FOLDER when given).
 Only the Python standard library is used; the shapes are plain geometry, tested per pixel
 centre, so the output is the same on every machine.
 """
 import math
 import os
 import struct
+import sys
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "images")
 
@@ -320,6 +322,9 @@ def expand():
 
 
 def main():
+    global OUT
+    if len(sys.argv) > 1:
+        OUT = sys.argv[1]
     os.makedirs(OUT, exist_ok=True)
     main_buttons()
     packet()
