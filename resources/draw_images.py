@@ -214,9 +214,9 @@ def text(canvas, left, top, string, scale, color):
         for gy, row in enumerate(glyph):
             for gx, cell in enumerate(row):
                 if cell == "X":
-                    canvas.fill(lambda px, py, gx=gx, gy=gy: (
-                        x + gx * scale <= px < x + (gx + 1) * scale and
-                        top + gy * scale <= py < top + (gy + 1) * scale), color)
+                    for py in range(top + gy * scale, top + (gy + 1) * scale):
+                        for px in range(x + gx * scale, x + (gx + 1) * scale):
+                            canvas.pixels[py][px] = color
         x += (len(glyph[0]) + 1) * scale
     return x
 
