@@ -7,7 +7,8 @@
 // apostrophe and rewrites it with LF line ends (CR LF and LF both end a line; every line,
 // the last included, ends with LF; an empty file stays empty). Streams through a file beside
 // the original that then replaces it, so lines of any length and files of any size take
-// constant memory. Throws std::system_error / std::filesystem::filesystem_error with the cause.
+// constant memory. A UTF-16 document (byte order mark, or "<?" in UTF-16) is left unchanged.
+// Throws std::system_error / std::filesystem::filesystem_error with the cause.
 void FixQuoteEntities(const std::string& fileName);
 
 enum class FeedReadResult {

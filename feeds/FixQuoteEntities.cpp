@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -54,6 +55,19 @@ std::size_t FixBlock(const char* in, std::size_t end, std::size_t size, std::str
   return i;
 }
 
+// A UTF-16 document has no byte-wise lines or references; rewriting it would break it (an odd
+// final LF makes it unreadable), so it is left as it is.
+bool StartsAsUtf16(std::FILE* in) {
+  unsigned char head[4] = {};
+  std::size_t got = std::fread(head, 1, sizeof head, in);
+  std::rewind(in);
+  auto starts = [&](std::string_view signature) {
+    return got >= signature.size() && std::memcmp(head, signature.data(), signature.size()) == 0;
+  };
+  using std::literals::operator""sv;
+  return starts("\xFF\xFE"sv) || starts("\xFE\xFF"sv) || starts("<\0?\0"sv) || starts("\0<\0?"sv);
+}
+
 void FixInto(std::FILE* in, const std::string& fileName, std::FILE* out,
              const std::string& outName) {
   std::vector<char> buffer(kBlock + kLookahead);
@@ -92,6 +106,9 @@ void FixQuoteEntities(const std::string& fileName) {
   std::string fixedName = fileName + ".fixing";
   try {
     CFile in = OpenCFile(fileName, "rb");
+    if (StartsAsUtf16(in.get())) {
+      return;
+    }
     CFile out = OpenCFile(fixedName, "wb");
     FixInto(in.get(), fileName, out.get(), fixedName);
     CloseCFile(std::move(out), fixedName);

@@ -76,6 +76,15 @@ TEST(FixQuoteEntities, ReferencesAndLineEndsAcrossReadBlocks) {
   EXPECT_EQ(Fixed(content + ";\r"), FixedByLines(content + ";\r"));
 }
 
+TEST(FixQuoteEntities, LeavesUtf16DocumentsAlone) {
+  using std::literals::operator""s;
+  // UTF-16 with and without byte order mark, ending with LF, CR LF or nothing.
+  for (const std::string& utf16 : {"\xFF\xFE<\0a\0/\0>\0\r\0\n\0"s, "\xFE\xFF\0<\0a\0/\0>"s,
+                                   "<\0?\0x\0m\0l\0?\0>\0\n\0"s, "\0<\0?\0x"s}) {
+    EXPECT_EQ(Fixed(utf16), utf16);
+  }
+}
+
 TEST(FixQuoteEntities, MissingFileIsAnError) {
   TempDir dir;
   EXPECT_THROW(FixQuoteEntities((dir / "none.xml").string()), std::system_error);

@@ -63,6 +63,20 @@ TEST_F(StoreFeedReplyTest, AReadableReplyBecomesTheCopy) {
   }
 }
 
+TEST_F(StoreFeedReplyTest, AUtf16ReplyIsReadAsItIs) {
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<Lentix><originalSize>"
+                            "7</originalSize><rss><channel><item><title>T</title><description>d"
+                            "</description></item></channel></rss></Lentix>\r\n")) {
+    utf16 += {c, '\0'};
+  }
+  ASSERT_EQ(StoreFeedReply(GzipBytes(utf16), "News", fullSize_, items_), FeedReadResult::Ok);
+  EXPECT_EQ(ReadFileBytes(OfflineCopyPath("News")), utf16);
+  EXPECT_EQ(fullSize_, 7);
+  ASSERT_EQ(items_.Count(), 1u);
+  EXPECT_EQ(items_.TitleAt(0), "T");
+}
+
 TEST_F(StoreFeedReplyTest, AnUnreadableReplyKeepsThePreviousCopy) {
   const std::string errorPage = "<html><body>502 Bad Gateway&nbsp;</body></html>";
   for (const std::string& reply :
