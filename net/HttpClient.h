@@ -51,10 +51,12 @@ class TLHTTPClientComponent : public QObject {
   void error(const QString& message);
 
  private:
+  // Hands received bytes to the parser and reports what they completed.
+  void Take(const QByteArray& data);
   void OnReadyRead();
+  void OnClosed();
   void OnSocketError();
   void Fail(const QString& message);
-  void Finish();
   QString Where() const;
 
   QString host_;

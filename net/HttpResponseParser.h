@@ -56,8 +56,9 @@ class HttpResponseParser {
   void TakeHeadLine(std::string_view line);
   void EndHead();
   void TakeChunkSizeLine(std::string_view line);
-  // Collects a line (without its line end) from the input; false when it has not ended yet.
-  bool TakeLine(std::string_view& input, std::size_t limit, std::string& line);
+  // Collects a line from the input into line (without its CR LF or LF); returns the line's size
+  // on the wire, or 0 while it has not ended.
+  std::size_t TakeLine(std::string_view& input, std::size_t limit, std::string& line);
 
   std::size_t maxHeadBytes_;
   State state_ = State::Head;

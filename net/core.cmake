@@ -1,0 +1,1 @@
+lentix_core_library(net net/RequestUrl.cpp net/HttpResponseParser.cpp)
