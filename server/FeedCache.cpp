@@ -8,11 +8,11 @@ size_t FeedCache::SizeOf(const std::string& url, const CacheEntry& entry) {
          entry.etag.size() + entry.last_modified.size() + kBookkeeping;
 }
 
-std::optional<CacheEntry> FeedCache::Find(const std::string& url) {
+const CacheEntry* FeedCache::Find(const std::string& url) {
   auto it = slots_.find(url);
-  if (it == slots_.end()) return std::nullopt;
+  if (it == slots_.end()) return nullptr;
   recency_.splice(recency_.begin(), recency_, it->second.recency);
-  return it->second.entry;
+  return &it->second.entry;
 }
 
 void FeedCache::Erase(const std::string& url) {

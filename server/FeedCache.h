@@ -31,7 +31,8 @@ class FeedCache {
  public:
   explicit FeedCache(size_t max_bytes) : max_bytes_(max_bytes) {}
 
-  std::optional<CacheEntry> Find(const std::string& url);
+  // The entry, valid until the cache is next changed; null when there is none.
+  const CacheEntry* Find(const std::string& url);
   // An entry larger than the whole cache is not kept.
   void Store(const std::string& url, CacheEntry entry);
   void MarkValidated(const std::string& url, Clock::time_point when);

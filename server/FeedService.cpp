@@ -25,12 +25,23 @@ const char* CacheUseName(CacheUse use) {
 FeedService::FeedService(ServiceOptions options)
     : options_(std::move(options)), cache_(options_.cache_bytes) {}
 
+bool FeedService::IsFresh(const CacheEntry* cached) const {
+  return cached && Clock::now() - cached->validated < options_.refresh;
+}
+
+std::optional<ServiceResult> FeedService::Fresh(const std::string& url) {
+  std::lock_guard lock(mutex_);
+  const CacheEntry* cached = cache_.Find(url);
+  if (!IsFresh(cached)) return std::nullopt;
+  return ServiceResult{200, cached->reply, {}, CacheUse::kHit, 0};
+}
+
 ServiceResult FeedService::Get(const std::string& url) {
   std::unique_lock lock(mutex_);
-  const std::optional<CacheEntry> cached = cache_.Find(url);
-  if (cached && Clock::now() - cached->validated < options_.refresh) {
-    return {200, cached->reply, {}, CacheUse::kHit, 0};
-  }
+  const CacheEntry* found = cache_.Find(url);
+  if (IsFresh(found)) return {200, found->reply, {}, CacheUse::kHit, 0};
+  // A copy: the entry may go while the lock is released for the fetch.
+  const std::optional<CacheEntry> cached = found ? std::optional<CacheEntry>(*found) : std::nullopt;
   if (auto it = flights_.find(url); it != flights_.end()) {
     const std::shared_ptr<Flight> flight = it->second;
     flight_done_.wait(lock, [&] { return flight->done; });

@@ -38,12 +38,15 @@ class FeedService {
   explicit FeedService(ServiceOptions options);
 
   ServiceResult Get(const std::string& feed_url);
+  // The cached reply when it is fresh: what Get would answer without the network.
+  std::optional<ServiceResult> Fresh(const std::string& feed_url);
 
  private:
   struct Flight {
     bool done = false;
     ServiceResult result;
   };
+  bool IsFresh(const CacheEntry* cached) const;
   ServiceResult Refresh(const std::string& url, const std::optional<CacheEntry>& cached);
 
   ServiceOptions options_;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "server/Pages.h"
 #include "server/RequestLog.h"
@@ -107,6 +108,10 @@ struct HttpServer::Request {
   std::string raw_target;
   Clock::time_point start = Clock::now();
   RequestLogEntry log;
+  bool head = false;
+  bool headers_seen = false;
+  // Set by the worker that fetched the feed while the connection was suspended.
+  std::optional<Answer> answer;
 };
 
 struct Handlers {
@@ -130,33 +135,41 @@ struct Handlers {
                              const char*, const char*, size_t* upload_size, void** req_cls) {
     auto* server = static_cast<HttpServer*>(cls);
     auto* request = static_cast<HttpServer::Request*>(*req_cls);
-    if (*upload_size != 0) {
+    // The first call only announces the head; answering before the request is complete would
+    // make the library close the connection instead of keeping it alive.
+    if (!request->headers_seen || *upload_size != 0) {
+      request->headers_seen = true;
       *upload_size = 0;  // request bodies carry nothing for us
       return MHD_YES;
     }
+    if (request->answer) return Queue(connection, *request, *request->answer);
     request->log.method = method;
     request->log.target = request->raw_target;
-    Answer answer;
-    const bool head = std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
-    if (!head && std::strcmp(method, MHD_HTTP_METHOD_GET) != 0) {
-      answer = TextAnswer(MHD_HTTP_METHOD_NOT_ALLOWED, "only GET and HEAD are served");
-    } else {
-      answer = Route(*server, connection, *request);
+    request->head = std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
+    if (!request->head && std::strcmp(method, MHD_HTTP_METHOD_GET) != 0) {
+      return Queue(connection, *request,
+                   TextAnswer(MHD_HTTP_METHOD_NOT_ALLOWED, "only GET and HEAD are served"));
     }
-    request->log.status = answer.status;
-    MHD_Response* response = MakeResponse(answer, &request->log.bytes_out);
+    std::optional<Answer> answer = Route(*server, connection, *request);
+    return answer ? Queue(connection, *request, *answer) : MHD_YES;
+  }
+
+  static MHD_Result Queue(MHD_Connection* connection, HttpServer::Request& request, Answer answer) {
+    request.log.status = answer.status;
+    MHD_Response* response = MakeResponse(answer, &request.log.bytes_out);
     if (response == nullptr) return MHD_NO;
-    if (head) request->log.bytes_out = 0;
+    if (request.head) request.log.bytes_out = 0;
     const MHD_Result queued = MHD_queue_response(connection, answer.status, response);
     MHD_destroy_response(response);
     return queued;
   }
 
-  static Answer Route(HttpServer& server, MHD_Connection* connection,
-                      HttpServer::Request& request) {
+  // Nothing when the answer comes later, from a worker.
+  static std::optional<Answer> Route(HttpServer& server, MHD_Connection* connection,
+                                     HttpServer::Request& request) {
     const std::string path = PathOf(request.raw_target);
     const std::string segment = LastSegment(path);
-    if (segment == kFeedScript) return FeedAnswer(server, request);
+    if (segment == kFeedScript) return FeedAnswer(server, connection, request);
     if (path.starts_with("/feeds/") && !server.options_.serve_dir.empty()) {
       auto file = OpenServedFile(server.options_.serve_dir, path.substr(7));
       if (!file) return TextAnswer(MHD_HTTP_NOT_FOUND, "no such feed file");
@@ -169,14 +182,36 @@ struct Handlers {
     return TextAnswer(MHD_HTTP_NOT_FOUND, "not found");
   }
 
-  static Answer FeedAnswer(HttpServer& server, HttpServer::Request& request) {
+  // A fresh cached reply is sent at once; anything that needs the publisher runs in a worker
+  // while the connection is suspended, so the server's own threads never wait on the network.
+  static std::optional<Answer> FeedAnswer(HttpServer& server, MHD_Connection* connection,
+                                          HttpServer::Request& request) {
     server.stats_.CountRequest();
     const std::string url = FeedUrlOfTarget(request.raw_target);
     request.log.target = url;
+    if (std::optional<ServiceResult> fresh = server.service_.Fresh(url)) {
+      return ResultAnswer(server, request, url, *fresh);
+    }
     if (!IsFetchableUrl(url)) {
       return TextAnswer(MHD_HTTP_BAD_REQUEST, "bad feed URL: expected core.php?http(s)://...");
     }
-    const ServiceResult result = server.service_.Get(url);
+    std::unique_lock lock(server.workers_mutex_);
+    if (server.stopping_) return TextAnswer(MHD_HTTP_SERVICE_UNAVAILABLE, "the server is stopping");
+    ++server.workers_;
+    MHD_suspend_connection(connection);
+    std::thread([&server, connection, &request, url] {
+      const ServiceResult result = server.service_.Get(url);
+      request.answer = ResultAnswer(server, request, url, result);
+      MHD_resume_connection(connection);
+      std::lock_guard done(server.workers_mutex_);
+      --server.workers_;
+      server.workers_done_.notify_all();
+    }).detach();
+    return std::nullopt;
+  }
+
+  static Answer ResultAnswer(HttpServer& server, HttpServer::Request& request,
+                             const std::string& url, const ServiceResult& result) {
     request.log.cache = CacheUseName(result.cache);
     request.log.bytes_in = result.fetched_bytes;
     if (result.http_status != 200) {
@@ -235,14 +270,15 @@ void HttpServer::Start() {
     throw std::runtime_error("cannot listen on " + options_.listen_address +
                              ": not a numeric address");
   }
-  unsigned flags =
-      MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_ERROR_LOG;
+  // A small pool of event loops; work that waits on publishers runs in workers (FeedAnswer).
+  unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
   if (found->ai_family == AF_INET6) flags |= MHD_USE_IPv6;
   daemon_ = MHD_start_daemon(
       flags, options_.port, nullptr, nullptr, &Handlers::OnAccess, this, MHD_OPTION_SOCK_ADDR,
       found->ai_addr, MHD_OPTION_URI_LOG_CALLBACK, &Handlers::OnUri, nullptr,
       MHD_OPTION_NOTIFY_COMPLETED, &Handlers::OnCompleted, nullptr, MHD_OPTION_CONNECTION_LIMIT,
-      options_.max_connections, MHD_OPTION_CONNECTION_TIMEOUT, 60u, MHD_OPTION_END);
+      options_.max_connections, MHD_OPTION_CONNECTION_TIMEOUT, 60u, MHD_OPTION_THREAD_POOL_SIZE,
+      std::max(2u, std::thread::hardware_concurrency()), MHD_OPTION_END);
   freeaddrinfo(found);
   if (daemon_ == nullptr) {
     throw std::runtime_error("cannot listen on " + options_.listen_address + ":" + port + ": " +
@@ -251,7 +287,14 @@ void HttpServer::Start() {
 }
 
 void HttpServer::Stop() {
-  if (daemon_ != nullptr) MHD_stop_daemon(daemon_);
+  if (daemon_ == nullptr) return;
+  {
+    // Suspended connections must be resumed by their workers before the daemon goes.
+    std::unique_lock lock(workers_mutex_);
+    stopping_ = true;
+    workers_done_.wait(lock, [this] { return workers_ == 0; });
+  }
+  MHD_stop_daemon(daemon_);
   daemon_ = nullptr;
 }
 

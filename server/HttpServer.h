@@ -1,5 +1,7 @@
 #pragma once
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "server/FeedService.h"
@@ -37,6 +39,10 @@ class HttpServer {
   FeedService service_;
   ServerStats stats_;
   MHD_Daemon* daemon_ = nullptr;
+  std::mutex workers_mutex_;
+  std::condition_variable workers_done_;
+  int workers_ = 0;
+  bool stopping_ = false;
 };
 
 }  // namespace lentix::server

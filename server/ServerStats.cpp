@@ -1,7 +1,5 @@
 #include "server/ServerStats.h"
 
-#include <algorithm>
-
 namespace lentix::server {
 
 void ServerStats::CountRequest() {
@@ -14,13 +12,16 @@ void ServerStats::CountReply(const std::string& url, const Reply& reply) {
   ++totals_.replies;
   totals_.bytes_sent += reply.gzip.size();
   totals_.bytes_original += reply.original_size;
-  auto it =
-      std::find_if(feeds_.begin(), feeds_.end(), [&](const FeedRecord& f) { return f.url == url; });
-  if (it == feeds_.end()) {
+  auto it = by_url_.find(url);
+  if (it == by_url_.end()) {
     feeds_.push_front({url, {}, 0, 0, 0});
-    if (feeds_.size() > kMaxFeeds) feeds_.pop_back();
+    by_url_.emplace(url, feeds_.begin());
+    if (feeds_.size() > kMaxFeeds) {
+      by_url_.erase(feeds_.back().url);
+      feeds_.pop_back();
+    }
   } else {
-    feeds_.splice(feeds_.begin(), feeds_, it);
+    feeds_.splice(feeds_.begin(), feeds_, it->second);
   }
   FeedRecord& record = feeds_.front();
   record.title = reply.channel_title;

@@ -3,6 +3,7 @@
 #include <list>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/FeedCache.h"
@@ -38,6 +39,7 @@ class ServerStats {
   mutable std::mutex mutex_;
   Totals totals_;
   std::list<FeedRecord> feeds_;
+  std::unordered_map<std::string, std::list<FeedRecord>::iterator> by_url_;
 };
 
 }  // namespace lentix::server
