@@ -70,6 +70,7 @@ TForm2::TForm2()
       },
       [this](int row) { return editurlMeasureItem(row); }, editurl));
   editurl->setUniformItemSizes(true);
+  editurl->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   editurl->installEventFilter(this);
 
   const QFont buttonFont = ScreenFont("MS Sans Serif", 11);
@@ -118,11 +119,11 @@ void TForm2::FormCreate() {
   const int dw = WorkAreaWidth() - kDesignWidth;
   resize(kDesignWidth + dw, kDesignHeight + dh);
   editurl->resize(editurl->width(), editurl->height() + dh);
-  AnchorButtons();
   ProgressBar1->setGeometry(ProgressBar1->x(), ProgressBar1->y() + dh, ProgressBar1->width() + dw,
                             ProgressBar1->height());
   Label1->setGeometry(Label1->x(), Label1->y() + dh, Label1->width() + dw, Label1->height());
   ReadSettings();
+  AnchorButtons();
 }
 
 void TForm2::ReadSettings() {

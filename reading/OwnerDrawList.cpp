@@ -16,9 +16,10 @@ void OwnerDrawDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   painter->restore();
 }
 
-QSize OwnerDrawDelegate::sizeHint(const QStyleOptionViewItem& option,
+// Rows take the list's width; only their height is the screen's.
+QSize OwnerDrawDelegate::sizeHint(const QStyleOptionViewItem& /*option*/,
                                   const QModelIndex& index) const {
-  return {option.rect.width(), measure_(index.row())};
+  return {1, measure_(index.row())};
 }
 
 QColor RowBackground(const QWidget& list, QStyle::State state) {

@@ -53,6 +53,7 @@ TForm5::TForm5()
   titoli->setGeometry(0, 0, 240, 97);
   titoli->setModel(model_);
   titoli->setUniformItemSizes(true);
+  titoli->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   titoli->setItemDelegate(new OwnerDrawDelegate(
       [this](QPainter& canvas, int row, const QRect& rect, QStyle::State state) {
         titoliDrawItem(canvas, row, rect, state);

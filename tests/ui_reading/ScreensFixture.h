@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -21,6 +22,10 @@ class QWidget;
 inline void PrintTo(const QRect& rect, std::ostream* out) {
   *out << "(" << rect.x() << ", " << rect.y() << ", " << rect.width() << " x " << rect.height()
        << ")";
+}
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
 }
 
 namespace lentix::test {

@@ -1,0 +1,191 @@
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <filesystem>
+
+#include "app/Forms.h"
+#include "feeds/OfflineCopy.h"
+#include "feeds/Unit2.h"
+#include "reading/Unit5.h"
+#include "support/TestHttpServer.h"
+#include "ui_reading/ScreensFixture.h"
+
+namespace lentix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DownloadTest : public ScreensFixture {
+ protected:
+  // Settings naming the server and two feeds, with an optional cost per KB.
+  void Configure(const TestHttpServer& server, const std::string& cost = "") {
+    WriteSettings(
+        "[sito]\r\nurl=" + server.Address() + "\r\n" +
+        (cost.empty() ? "" : "costo=" + cost + "\r\n") +
+        "\r\n[urls]\r\nNews=http://feeds.example/news\r\nSport=http://feeds.example/s\r\n");
+    CreateScreens();
+  }
+  fs::path Copy(const std::string& name) const { return OfflineCopyPath(name); }
+  fs::path TmpInFile() const { return folder_ / "tmpinfile"; }
+  // A good previous copy of News; the question about it is answered "download again".
+  std::string WritePreviousCopy() {
+    dialogs_.AnswerAsk(Dialogs::Answer::Yes);
+    const std::string previous = FeedDocument(10, {{"Yesterday", "old news"}});
+    fs::create_directories(folder_ / "oldRSS");
+    WriteFileBytes(Copy("News"), previous);
+    return previous;
+  }
+  // A feed document of exactly `size` bytes: comment padding before the root.
+  static std::string DocumentOfSize(std::size_t size, std::uint64_t originalSize) {
+    const std::string document = FeedDocument(originalSize, {{"Title", "Text"}});
+    const std::size_t declarationEnd = document.find('\n') + 1;
+    const std::string shell = "<!---->\n";
+    std::string padding(size - document.size() - shell.size(), 'p');
+    return document.substr(0, declarationEnd) + "<!--" + padding + "-->\n" +
+           document.substr(declarationEnd);
+  }
+};
+
+TEST_F(DownloadTest, SavingsReportOfAnUncompressedReplyWithItsCost) {
+  const std::string document = DocumentOfSize(5120, 20480);
+  ASSERT_EQ(document.size(), 5120u);
+  TestHttpServer server(ScriptedReply::Whole(ReplyWithLength(document)));
+  Configure(server, "0.02");
+  DownloadFeed(0);
+
+  EXPECT_TRUE(dialogs_.Shown().empty());
+  EXPECT_EQ(Form2->Label1->text(), "Kb 5.0/20.0 cost 0.1/0.4");
+  EXPECT_EQ(device_.connectArguments, std::vector<int>{5000});
+  EXPECT_EQ(Form2->ProgressBar1->maximum(), 5632);
+  EXPECT_EQ(Form2->ProgressBar1->value(), 5632);
+  EXPECT_EQ(ReadFileBytes(Copy("News")), document);
+  EXPECT_FALSE(fs::exists(TmpInFile()));
+  EXPECT_TRUE(Form5->isVisible());
+  EXPECT_EQ(Form5->Items().Count(), 1u);
+}
+
+TEST_F(DownloadTest, FullSizeComesFromTheTrailerUnlessTheDocumentGivesOne) {
+  struct Case {
+    const char* name;
+    std::string reply;
+    QString label;
+  };
+  // originalSize 0: the trailer's 10240 bytes; chunked: no trailer read, no full size.
+  const std::string gzipped = Gzip(DocumentOfSize(10240, 0));
+  const QString received = QString::number(gzipped.size() / 1024.0, 'f', 1);
+  const std::vector<Case> cases = {
+      {"length and trailer", ReplyWithLength(gzipped), "Kb " + received + "/10.0"},
+      {"length, document size wins", ReplyWithLength(Gzip(DocumentOfSize(10240, 3072))),
+       "Kb " + QString::number(Gzip(DocumentOfSize(10240, 3072)).size() / 1024.0, 'f', 1) + "/3.0"},
+      {"chunked", ChunkedReply({gzipped.substr(0, 100), gzipped.substr(100)}),
+       "Kb " + received + "/0.0"},
+  };
+  for (const Case& c : cases) {
+    TestHttpServer server(ScriptedReply::Whole(c.reply));
+    Configure(server);
+    DownloadFeed(0);
+    EXPECT_EQ(Form2->Label1->text(), c.label) << c.name;
+    EXPECT_TRUE(dialogs_.Shown().empty()) << c.name;
+    DeleteScreens();
+    fs::remove_all(folder_ / "oldRSS");  // no offline question for the next case
+  }
+}
+
+TEST_F(DownloadTest, ProgressBarRangeFollowsTheContentLength) {
+  struct Case {
+    std::string reply;
+    int maximum;
+  };
+  const std::vector<Case> cases = {
+      {ReplyWithLength(std::string(1000, 'x')), 1100},
+      {ReplyWithLength(std::string(15, 'x')), 16},
+      {ChunkedReply({std::string(3000, 'x')}), 2000},
+  };
+  for (const Case& c : cases) {
+    TestHttpServer server(ScriptedReply::Whole(c.reply));
+    Configure(server);
+    DownloadFeed(0);
+    EXPECT_EQ(Form2->ProgressBar1->maximum(), c.maximum);
+    EXPECT_EQ(Form2->ProgressBar1->value(), c.maximum);
+    DeleteScreens();
+  }
+  // Each reply was no feed document.
+  EXPECT_EQ(dialogs_.Texts(), std::vector<QString>(3, "error reading feeds RSS"));
+}
+
+TEST_F(DownloadTest, RefusedConnectionShowsTheClientsErrorAndChangesNoFile) {
+  const std::string previous = WritePreviousCopy();
+  WriteSettings("[sito]\r\nurl=http://127.0.0.1:" + std::to_string(RefusedPort()) +
+                "/\r\n[urls]\r\nNews=http://feeds.example/news\r\n");
+  CreateScreens();
+  DownloadFeed(0);
+  ASSERT_EQ(dialogs_.Shown().size(), 2u);  // the question about the copy, then the error
+  EXPECT_EQ(dialogs_.Shown()[1].kind, ShownBox::Kind::Error);
+  EXPECT_FALSE(dialogs_.Shown()[1].text.isEmpty());
+  EXPECT_EQ(Form2->Label1->text(), "downloading.... News");
+  EXPECT_EQ(ReadFileBytes(Copy("News")), previous);
+  EXPECT_FALSE(fs::exists(TmpInFile()));
+  EXPECT_FALSE(Form5->isVisible());
+}
+
+TEST_F(DownloadTest, ErrorPageKeepsThePreviousCopy) {
+  const std::string previous = WritePreviousCopy();
+  const std::string page = "<html><body><h1>502 Bad Gateway</h1></body></html>";
+  TestHttpServer server(ScriptedReply::Whole(ReplyWithLength(page, "502 Bad Gateway")));
+  Configure(server);
+  DownloadFeed(0);
+  ASSERT_EQ(dialogs_.Shown().size(), 2u);
+  EXPECT_EQ(dialogs_.Shown()[1].text, "error reading feeds RSS");
+  EXPECT_EQ(ReadFileBytes(Copy("News")), previous);
+  EXPECT_EQ(ReadFileBytes(TmpInFile()), page);
+  EXPECT_EQ(Form2->Label1->text(), "downloading.... News");
+  EXPECT_FALSE(Form5->isVisible());
+  EXPECT_EQ(Form5->Items().Count(), 0u);
+}
+
+TEST_F(DownloadTest, ReplyInflatingPastTheLimitTakesTheErrorPathAndKeepsThePreviousCopy) {
+  const std::string previous = WritePreviousCopy();
+  // 65 members of 1 MiB of blanks each: a few kilobytes that inflate past 64 MiB.
+  const std::string member = Gzip(std::string(1 << 20, ' '));
+  std::string bomb;
+  for (int i = 0; i < 65; ++i) {
+    bomb += member;
+  }
+  TestHttpServer server(ScriptedReply::Whole(ReplyWithLength(bomb)));
+  Configure(server);
+  DownloadFeed(0);
+  ASSERT_EQ(dialogs_.Shown().size(), 2u);
+  EXPECT_EQ(dialogs_.Shown()[1].text, "errore");
+  EXPECT_EQ(ReadFileBytes(Copy("News")), previous);
+  EXPECT_FALSE(fs::exists(Copy("News") += ".part"));
+  EXPECT_FALSE(Form5->isVisible());
+}
+
+TEST_F(DownloadTest, ReplyIsStoredUnderTheFeedItWasRequestedFor) {
+  TestHttpServer server(ScriptedReply::Pieces(ReplyWithLength(FeedDocument(1, {{"N", "n"}})), 64,
+                                              std::chrono::milliseconds(5)));
+  Configure(server);
+  Form2->editurl->setCurrentRow(0);
+  Form2->Button1->click();
+  Form2->editurl->setCurrentRow(1);  // the user looks at another feed meanwhile
+  ASSERT_TRUE(WaitUntil([] { return Form5->isVisible(); }));
+  EXPECT_TRUE(fs::exists(Copy("News")));
+  EXPECT_FALSE(fs::exists(Copy("Sport")));
+}
+
+TEST_F(DownloadTest, AnsweringYesDownloadsAgainAndReplacesTheCopy) {
+  WritePreviousCopy();
+  const std::string fresh = FeedDocument(1, {{"Today", "new"}});
+  TestHttpServer server(ScriptedReply::Whole(ReplyWithLength(Gzip(fresh))));
+  Configure(server);
+  DownloadFeed(0);
+  EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(ReadFileBytes(Copy("News")), fresh);
+  ASSERT_EQ(Form5->Items().Count(), 1u);
+  EXPECT_EQ(Form5->Items().TitleAt(0), "Today");
+}
+
+}  // namespace
+}  // namespace lentix::test
