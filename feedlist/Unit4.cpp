@@ -105,6 +105,8 @@ QString TrimControls(const QString& text) {
 TForm4::TForm4() {
   setObjectName(QStringLiteral("Form4"));
   setWindowTitle(QStringLiteral("Settaggi"));
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                 Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
   MainMenu1 = new QMenuBar(this);
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
   MenuItem1 = MainMenu1->addAction(QStringLiteral("back"));
@@ -121,6 +123,7 @@ TForm4::TForm4() {
   Label1 = Place<QLabel>(client, "Label1", 0, 4, 52, 15);
   Label1->setText(QStringLiteral("nome feed"));
   Label1->setFont(labelFont);
+  Label1->setTextFormat(Qt::PlainText);
   nomefeed = Place<QLineEdit>(client, "nomefeed", 56, 0, 145, 20);
   Button1 = Place<QPushButton>(client, "Button1", 204, 0, 34, 20);
   Button1->setText(QStringLiteral("add"));
@@ -128,6 +131,7 @@ TForm4::TForm4() {
   Label2 = Place<QLabel>(client, "Label2", 0, 23, 16, 15);
   Label2->setText(QStringLiteral("url "));
   Label2->setFont(labelFont);
+  Label2->setTextFormat(Qt::PlainText);
   edit1 = Place<QLineEdit>(client, "edit1", 16, 22, 185, 20);
   SetColour(edit1, QPalette::Base, QColor(236, 255, 255));
   Button2 = Place<QPushButton>(client, "Button2", 204, 24, 34, 20);

@@ -17,6 +17,8 @@
 TForm3::TForm3() : Memo1(new QPlainTextEdit(this)) {
   setObjectName(QStringLiteral("Form3"));
   setWindowTitle(QStringLiteral("Guida"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                 Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
   resize(240, 210);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setGeometry(0, 0, 240, 200);
