@@ -3,10 +3,12 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "app/Forms.h"
 #include "app/ImageButton.h"
+#include "app/Unit1.h"
 #include "feeds/Unit2.h"
 #include "reading/Unit5.h"
 #include "reading/Unit6.h"
@@ -18,7 +20,7 @@ namespace {
 
 using WholeRoadTest = ScreensFixture;
 
-// From the feed choice screen through a real download to an item's full text and back.
+// From the main screen through a real download to an item's full text, and back.
 TEST_F(WholeRoadTest, DownloadReadAnItemOpenTheFullViewAndGoBack) {
   const std::string document =
       FeedDocument(30000, {{"Rain &amp; wind tomorrow", "<p>Take an <b>umbrella</b>.</p>"},
@@ -27,8 +29,12 @@ TEST_F(WholeRoadTest, DownloadReadAnItemOpenTheFullViewAndGoBack) {
   WriteSettings("[sito]\r\nurl=" + server.Address() +
                 "\r\n\r\n[urls]\r\nWeather=http://feeds.example/w?a=1&b=2\r\nNews=http://"
                 "feeds.example/news\r\n");
+  CreateForm(Form1);
   CreateScreens();
-  Form2->show();
+  Form1->show();
+  QTest::mouseClick(Form1->Image2, Qt::LeftButton);
+  ASSERT_TRUE(Form2->isVisible());
+  EXPECT_EQ(Form2->editurl->currentRow(), 0);
 
   DownloadFeed(0);
   EXPECT_EQ(server.Requests(),
@@ -57,6 +63,12 @@ TEST_F(WholeRoadTest, DownloadReadAnItemOpenTheFullViewAndGoBack) {
 
   QTest::mouseClick(Form5->Image2, Qt::LeftButton);
   EXPECT_TRUE(WaitUntil([] { return QApplication::focusWidget() == Form2->editurl; }));
+
+  Form2->Button3->click();
+  EXPECT_TRUE(WaitUntil([] { return Form1->isActiveWindow(); }));
+  EXPECT_TRUE(Form2->isVisible());  // "back" neither closes nor hides the feed choice screen
+  delete Form1;
+  Form1 = nullptr;
 }
 
 }  // namespace
