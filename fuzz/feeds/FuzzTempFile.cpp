@@ -1,9 +1,23 @@
 #include "FuzzTempFile.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "support/TempDir.h"
 
+namespace {
+// In memory when the system offers it: a disk-backed temporary folder makes every run ~20 times
+// slower.
+lentix::test::TempDir MakeFolder() {
+  if (std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm")) {
+    setenv("TMPDIR", "/dev/shm", 0);
+  }
+  return {};
+}
+}  // namespace
+
 std::string FuzzTempPath(const std::string& name) {
-  static lentix::test::TempDir folder;
+  static lentix::test::TempDir folder = MakeFolder();
   return (folder / name).string();
 }
 
