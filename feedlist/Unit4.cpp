@@ -7,7 +7,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -83,8 +82,11 @@ QString ShortenedAddress(const QString& address) {
 }
 
 QString FirstLine(const QString& text) {
-  const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-  return end < 0 ? text : text.left(end);
+  qsizetype end = 0;
+  while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n')) {
+    ++end;
+  }
+  return text.left(end);
 }
 
 // Blanks and control characters (everything up to U+0020) off both ends.
