@@ -66,11 +66,12 @@ TEST_F(FullTextViewTest, ClosesWhenItLosesActivation) {
 
 TEST_F(FullTextViewTest, ScrollsTwoLinesAndStopsAtBothEnds) {
   CreateScreens();
-  QStringList lines;
-  for (int i = 0; i < 60; ++i) {
-    lines << QString("line %1").arg(i);
+  // One paragraph that wraps into many lines: the view scrolls by shown lines.
+  QStringList words;
+  for (int i = 0; i < 300; ++i) {
+    words << QString("word%1").arg(i);
   }
-  Form6->Memo1->setPlainText(lines.join('\n'));
+  Form6->Memo1->setPlainText(words.join(' '));
   Form6->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Form6));
   QScrollBar* bar = Form6->Memo1->verticalScrollBar();
