@@ -31,6 +31,9 @@ const std::string* XmlNode::Attribute(std::string_view attributeName) const {
 }
 
 std::string_view XmlTextStore::Keep(std::string_view text) {
+  if (text.empty()) {
+    return {};
+  }
   if (text.size() > capacity_ - used_) {
     capacity_ = std::max<std::size_t>(text.size(), kTextBlock);
     blocks_.push_back(std::make_unique_for_overwrite<char[]>(capacity_));

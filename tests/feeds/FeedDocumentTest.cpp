@@ -64,6 +64,8 @@ TEST(ReadFeedDocument, TakesTitledDescribedItemsInOrder) {
        Feed(Item("<title>A</title><description/>") + Item("<title>A</title><description/>"
                                                           "<description>b</description>")),
        ""},
+      {"a blank title is no value and resets both",
+       Feed(Item("<title>A</title><description>a</description><title> \n </title>")), ""},
       {"a reset is overwritten by later values",
        Feed(Item("<title/><title>A</title><description>a</description>")), "[A]"},
       {"description before title", Feed(Item("<description>a</description><title>A</title>")),
