@@ -264,6 +264,11 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     const int candidate =
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
     if (candidate < 0) {
+      // A leftover we cannot reuse (read-only, a symbolic link): remove it and try again.
+      if ((errno == EACCES || errno == EPERM || errno == ELOOP) && attempt == 0 &&
+          ::unlink(temporary.c_str()) == 0) {
+        continue;
+      }
       ThrowCreate(path);
     }
     if (::flock(candidate, LOCK_EX) != 0 && errno != EOPNOTSUPP && errno != ENOLCK &&

@@ -41,8 +41,9 @@ void ApplyLanguage(QWidget* screen, bool includeMenuItems, const TIniFile& langu
     if (name.empty()) {
       continue;
     }
-    if (auto* widget = qobject_cast<QWidget*>(component); widget != nullptr && widget->isWindow()) {
-      continue;  // window captions never change
+    if (auto* widget = qobject_cast<QWidget*>(component);
+        widget != nullptr && widget->isWindow() && qobject_cast<QMenu*>(component) == nullptr) {
+      continue;  // window captions never change (a menu is a popup window, and takes part)
     }
     if (auto* label = qobject_cast<QLabel*>(component)) {
       if (!label->text().isEmpty()) {

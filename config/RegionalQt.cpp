@@ -8,8 +8,9 @@ std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 }  // namespace
 
-RegionalSettings RegionalFromSystemLocale() {
-  const QLocale locale = QLocale::system();
+RegionalSettings RegionalFromSystemLocale() { return RegionalFromLocale(QLocale::system()); }
+
+RegionalSettings RegionalFromLocale(const QLocale& locale) {
   RegionalSettings settings;
   if (!locale.decimalPoint().isEmpty()) {
     settings.decimalSeparator = Utf8(locale.decimalPoint());
