@@ -1,7 +1,7 @@
 #include "reading/HTMLParam.h"
 
 void THTMLParam::Parse(std::string_view raw, TextArena& arena) {
-  Raw = arena.Copy(raw);
+  Raw = raw;
   Value = {};
   std::string_view key = Raw;
   if (std::size_t equals = Raw.find('='); equals != std::string_view::npos) {
@@ -12,5 +12,5 @@ void THTMLParam::Parse(std::string_view raw, TextArena& arena) {
       Value = Value.substr(1, Value.size() - 2);
     }
   }
-  Key = arena.CopyUpper(key);
+  Key = arena.Upper(key);
 }

@@ -1,86 +1,53 @@
 #include "reading/HTMLParser.h"
 
-#include <cstring>
+#include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-namespace {
-
-// Bytes that can change the scanner's state inside a tag; any other byte is simply collected.
-constexpr bool IsTagSignificant(char c) { return c == '"' || c == '\'' || c == '<' || c == '>'; }
-
-const char* FindTagSignificant(const char* p, const char* end) {
-#if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i apostrophe = _mm_set1_epi8('\'');
-  const __m128i less = _mm_set1_epi8('<');
-  const __m128i greater = _mm_set1_epi8('>');
-  for (; end - p >= 16; p += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i found =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, apostrophe)),
-                     _mm_or_si128(_mm_cmpeq_epi8(bytes, less), _mm_cmpeq_epi8(bytes, greater)));
-    if (const int mask = _mm_movemask_epi8(found); mask != 0) {
-      return p + __builtin_ctz(mask);
-    }
-  }
-#endif
-  while (p != end && !IsTagSignificant(*p)) {
-    ++p;
-  }
-  return p;
-}
-
-const char* FindLessThan(const char* p, const char* end) {
-  const void* found = std::memchr(p, '<', end - p);
-  return found != nullptr ? static_cast<const char*>(found) : end;
-}
-
-}  // namespace
+#include "reading/ByteScan.h"
 
 void THTMLParser::Scan(std::string_view text) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
+  const std::string_view input = arena_.Copy(text);  // the elements' raw bytes are views of it
+  ReserveElements(input);
+  const char* p = input.data();
+  const char* const end = p + input.size();
   while (p != end) {
-    // Runs of bytes that Step would only collect are taken in one go, and a piece that lies whole
-    // in this text becomes its element without passing through a buffer.
+    // Runs of bytes that Step would only collect are taken in one go.
     if (!InTag) {
       const char* stop = FindLessThan(p, end);
-      if (stop != end && TextBuffer.empty()) {
-        if (stop != p) {
-          AppendText({p, stop});
-        }
-      } else {
-        TextBuffer.append(p, stop);
-      }
+      TextBuffer.Append(p, stop);
       p = stop;
     } else if (!MayBecomeComment(*p)) {
       const char* stop = FindTagSignificant(p, end);
-      // An empty buffer means no quote or comment is open, so this ">" ends the tag.
-      if (stop != end && *stop == '>' && TagBuffer.empty()) {
-        CloseTag({p, stop});
-        p = stop + 1;
-        continue;
-      }
-      TagBuffer.append(p, stop);
+      TagBuffer.Append(p, stop);
       p = stop;
       while (p != end && *p == '<' && !InQuote) {
         ++p;  // dropped, as Step would
       }
     }
     if (p != end) {
-      Step(*p++);
+      Step(p++);
     }
   }
 }
 
-bool THTMLParser::MayBecomeComment(char next) const {
-  return !InComment && TagBuffer.size() < 3 && (TagBuffer.empty() ? next : TagBuffer[0]) == '!';
+// Each tag takes a "<" and, but for one left open at the end, a ">"; at most one text piece
+// stands before each tag and one after the last. Reserving that many at once spares large texts
+// the moves of a growing list.
+void THTMLParser::ReserveElements(std::string_view input) {
+  const AngleCounts angles = CountAngles(input);
+  const std::size_t tags = std::min(angles.less, angles.greater + 1) + (InTag ? 1 : 0);
+  const std::size_t needed = Elements.size() + 2 * tags + 1;
+  if (needed > Elements.capacity()) {
+    Elements.reserve(std::max(needed, 2 * Elements.capacity()));
+  }
 }
 
-void THTMLParser::Step(char c) {
+bool THTMLParser::MayBecomeComment(char next) const {
+  const std::string_view tag = TagBuffer.View();
+  return !InComment && tag.size() < 3 && (tag.empty() ? next : tag[0]) == '!';
+}
+
+void THTMLParser::Step(const char* at) {
+  const char c = *at;
   if (InTag && !InComment && (c == '"' || c == '\'')) {
     if (!InQuote) {
       InQuote = true;
@@ -95,59 +62,51 @@ void THTMLParser::Step(char c) {
     return;
   }
   if (c == '>' && !InQuote && InTag) {
-    if (!InComment || (TagBuffer.size() > 1 && TagBuffer.ends_with("--"))) {
+    if (!InComment || (TagBuffer.View().size() > 1 && TagBuffer.View().ends_with("--"))) {
       FlushTag();
       return;
     }
   }
   if (InTag) {
-    TagBuffer += c;
-    if (TagBuffer.size() == 3 && TagBuffer == "!--") {
+    TagBuffer.Append(at, at + 1);
+    if (TagBuffer.View() == "!--") {
       InComment = true;
     }
   } else {
-    TextBuffer += c;
+    TextBuffer.Append(at, at + 1);
   }
 }
 
 void THTMLParser::FlushText() {
-  if (InTag || TextBuffer.empty()) {
+  if (InTag || TextBuffer.Empty()) {
     return;
   }
-  AppendText(TextBuffer);
-  TextBuffer.clear();
-}
-
-void THTMLParser::AppendText(std::string_view raw) {
   Elements.emplace_back(std::in_place_type<THTMLText>);
-  std::get<THTMLText>(Elements.back()).Parse(raw, arena_);
+  std::get<THTMLText>(Elements.back()).Parse(TextBuffer.Kept(arena_), arena_);
+  TextBuffer.Clear();
 }
 
 void THTMLParser::FlushTag() {
-  CloseTag(TagBuffer);
-  TagBuffer.clear();
-}
-
-void THTMLParser::CloseTag(std::string_view raw) {
   InTag = false;
   InComment = false;
   Elements.emplace_back(std::in_place_type<THTMLTag>);
-  std::get<THTMLTag>(Elements.back()).Parse(raw, arena_);
+  std::get<THTMLTag>(Elements.back()).Parse(TagBuffer.Kept(arena_), arena_);
+  TagBuffer.Clear();
 }
 
 void THTMLParser::Finish() {
-  if (InTag && !TagBuffer.empty()) {
+  if (InTag && !TagBuffer.Empty()) {
     FlushTag();
   }
-  if (!InTag && !TextBuffer.empty()) {
+  if (!InTag && !TextBuffer.Empty()) {
     FlushText();
   }
   Reset();
 }
 
 void THTMLParser::Reset() {
-  TextBuffer.clear();
-  TagBuffer.clear();
+  TextBuffer.Clear();
+  TagBuffer.Clear();
   InTag = false;
   InComment = false;
   InQuote = false;
@@ -156,5 +115,8 @@ void THTMLParser::Reset() {
 
 void THTMLParser::ClearElements() {
   Elements.clear();
+  // What is pending survives, as the scanned texts it lies in go.
+  TextBuffer.Own();
+  TagBuffer.Own();
   arena_.Release();
 }

@@ -1,11 +1,12 @@
 #pragma once
-#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "reading/HTMLTag.h"
 #include "reading/HTMLText.h"
+#include "reading/PendingBytes.h"
+#include "reading/TextArena.h"
 
 using THTMLElement = std::variant<THTMLTag, THTMLText>;
 
@@ -21,19 +22,18 @@ class THTMLParser {
   std::vector<THTMLElement> Elements;
 
  private:
-  void Step(char c);                       // the scanning rules for one byte
+  void Step(const char* at);  // the scanning rules for one byte
+  void ReserveElements(std::string_view input);
   bool MayBecomeComment(char next) const;  // the tag may still become exactly "!--"
   void FlushText();
   void FlushTag();
-  void AppendText(std::string_view raw);
-  void CloseTag(std::string_view raw);
   void Reset();
 
-  std::string TextBuffer;
-  std::string TagBuffer;  // without the opening "<"
+  PendingBytes TextBuffer;
+  PendingBytes TagBuffer;  // without the opening "<"
   bool InTag = false;
   bool InComment = false;  // the tag began with "!--"
   bool InQuote = false;
   char QuoteChar = ' ';
-  TextArena arena_;  // the elements' strings, released when the elements are cleared
+  TextArena arena_;  // the scanned texts and the elements' strings; released with the elements
 };

@@ -6,20 +6,6 @@
 
 namespace {
 
-std::string CrLfToSpace(std::string_view raw) {
-  std::string copy;
-  copy.reserve(raw.size());
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') {
-      copy += ' ';
-      ++i;
-    } else {
-      copy += raw[i];
-    }
-  }
-  return copy;
-}
-
 bool HasCrLf(std::string_view raw) {
   for (std::size_t cr = raw.find('\r'); cr != std::string_view::npos; cr = raw.find('\r', cr + 1)) {
     if (cr + 1 < raw.size() && raw[cr + 1] == '\n') {
@@ -29,13 +15,40 @@ bool HasCrLf(std::string_view raw) {
   return false;
 }
 
+// raw with every CR LF pair made one space, in the arena.
+std::string_view CrLfToSpace(std::string_view raw, TextArena& arena) {
+  char* copy = arena.Allocate(raw.size());
+  char* o = copy;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    const bool pair = raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n';
+    *o++ = pair ? ' ' : raw[i];
+    i += pair ? 1 : 0;
+  }
+  return {copy, static_cast<std::size_t>(o - copy)};
+}
+
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
-// Cuts one parameter from rest, from position pos on, into out (room for the rest) and returns
-// its length: spaces separate parameters, spaces around "=" vanish, a quoted stretch keeps its
-// spaces and quotes and ends the parameter, an unquoted value ends at a space.
-std::size_t CutParam(std::string_view rest, std::size_t& pos, char* out) {
+// One parameter cut from a tag: its bytes, written to a buffer, and where they stand in the tag
+// when they stand there side by side (no space inside them was dropped).
+struct CutParam {
+  std::string_view bytes;
+  std::size_t first = 0;
+  bool contiguous = true;
+};
+
+// Cuts one parameter from rest, from position pos on, into out (room for the rest): spaces
+// separate parameters, spaces around "=" vanish, a quoted stretch keeps its spaces and quotes and
+// ends the parameter, an unquoted value ends at a space.
+CutParam Cut(std::string_view rest, std::size_t& pos, char* out) {
   char* o = out;
+  std::size_t first = rest.size();
+  std::size_t next = rest.size();  // the position after the last byte taken
+  auto take = [&](std::size_t from, std::size_t to) {
+    first = o == out ? from : first;
+    o = std::copy(rest.begin() + from, rest.begin() + to, o);
+    next = to;
+  };
   bool seenSpace = false;
   bool seenEquals = false;
   bool inValue = false;
@@ -53,7 +66,7 @@ std::size_t CutParam(std::string_view rest, std::size_t& pos, char* out) {
       }
       const std::size_t close = rest.find(c, pos + 1);
       const std::size_t stop = close == std::string_view::npos ? rest.size() : close + 1;
-      o = std::copy(rest.begin() + pos, rest.begin() + stop, o);
+      take(pos, stop);
       pos = stop;
       break;
     } else if (seenSpace && !seenEquals && c != '=') {
@@ -64,11 +77,12 @@ std::size_t CutParam(std::string_view rest, std::size_t& pos, char* out) {
       } else if (seenEquals) {
         inValue = true;
       }
-      *o++ = c;
+      take(pos, pos + 1);
       ++pos;
     }
   }
-  return o - out;
+  const std::size_t length = o - out;
+  return {{out, length}, first, length == 0 || next - first == length};
 }
 
 // Comment parameters lose the closing "--" (and a script's "//--").
@@ -85,15 +99,10 @@ std::string_view TrimCommentParam(std::string_view p) {
 }  // namespace
 
 void THTMLTag::Parse(std::string_view raw, TextArena& arena) {
-  Raw = arena.Copy(raw);
-  std::string copy;
-  std::string_view work = Raw;
-  if (HasCrLf(raw)) {
-    copy = CrLfToSpace(raw);
-    work = copy;
-  }
+  Raw = raw;
+  const std::string_view work = HasCrLf(raw) ? CrLfToSpace(raw, arena) : raw;
   std::size_t pos = std::min(work.find(' '), work.size());
-  Name = arena.CopyUpper(work.substr(0, pos));
+  Name = arena.Upper(work.substr(0, pos));
   const bool comment = Name == "!--";
   // Kept between tags, so cutting parameters allocates nothing once they have grown.
   thread_local std::string buffer;
@@ -101,12 +110,14 @@ void THTMLTag::Parse(std::string_view raw, TextArena& arena) {
   buffer.resize(std::max(buffer.size(), work.size()));
   params.clear();
   while (pos < work.size()) {
-    std::string_view p(buffer.data(), CutParam(work, pos, buffer.data()));
+    CutParam p = Cut(work, pos, buffer.data());
     if (comment) {
-      p = TrimCommentParam(p);
+      p.bytes = TrimCommentParam(p.bytes);
     }
-    if (!p.empty()) {
-      params.emplace_back().Parse(p, arena);
+    if (!p.bytes.empty()) {
+      // A parameter standing as such in the tag is a view of it, as the tag's bytes are.
+      params.emplace_back().Parse(
+          p.contiguous ? work.substr(p.first, p.bytes.size()) : arena.Copy(p.bytes), arena);
     }
   }
   Params = arena.CopyArray(std::span<const THTMLParam>(params));

@@ -9,7 +9,7 @@
 // and parameters live in the parser's arena.
 class THTMLTag {
  public:
-  void Parse(std::string_view raw, TextArena& arena);
+  void Parse(std::string_view raw, TextArena& arena);  // raw lies in arena
 
   std::string_view Raw;   // the content as collected, without the angle brackets
   std::string_view Name;  // upper case, up to the first space: "B", "/P", "BR/", "!--", "!DOCTYPE"

@@ -3,7 +3,7 @@
 #include "reading/TextCleaning.h"
 
 void THTMLText::Parse(std::string_view raw, TextArena& arena) {
-  Raw = arena.Copy(raw);
+  Raw = raw;
   char* text = arena.Allocate(raw.size());  // cleaning never lengthens a text
   Text = {text, CleanText(raw, text)};
 }

@@ -12,13 +12,14 @@ std::string_view TextArena::Copy(std::string_view text) {
   return {copy, text.size()};
 }
 
-std::string_view TextArena::CopyUpper(std::string_view text) {
-  if (text.empty()) {
-    return {};
+std::string_view TextArena::Upper(std::string_view text) {
+  auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  auto first = std::find_if(text.begin(), text.end(), lower);
+  if (first == text.end()) {
+    return text;
   }
   char* copy = Allocate(text.size());
-  std::transform(text.begin(), text.end(), copy, [](char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  });
+  std::transform(text.begin(), text.end(), copy,
+                 [&](char c) { return lower(c) ? static_cast<char>(c - 'a' + 'A') : c; });
   return {copy, text.size()};
 }

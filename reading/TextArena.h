@@ -10,7 +10,8 @@ class TextArena {
  public:
   char* Allocate(std::size_t size) { return static_cast<char*>(memory_.allocate(size, 1)); }
   std::string_view Copy(std::string_view text);
-  std::string_view CopyUpper(std::string_view text);  // ASCII letters a..z upper-cased
+  // text with its ASCII letters a..z upper-cased: text itself when it has none, else a copy.
+  std::string_view Upper(std::string_view text);
   template <class T>
   std::span<const T> CopyArray(std::span<const T> items) {
     if (items.empty()) {

@@ -1,4 +1,5 @@
 lentix_core_library(reading
+  reading/ByteScan.cpp
   reading/CharTable.cpp
   reading/EntityTable.cpp
   reading/HTMLParam.cpp
@@ -7,5 +8,6 @@ lentix_core_library(reading
   reading/HTMLText.cpp
   reading/HtmlToText.cpp
   reading/MyRSSitem.cpp
+  reading/PendingBytes.cpp
   reading/TextArena.cpp
   reading/TextCleaning.cpp)

@@ -1,5 +1,6 @@
 // The linear tokenizer must give exactly the elements of the step-by-step reference, also when
-// the input arrives in two Scan calls, and HtmlToText must join their texts.
+// the input arrives in two Scan calls with the elements cleared in between, and HtmlToText must
+// join their texts.
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -25,12 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<ElementRecord> expected = reference::Elements(html);
   Check(ParseRecords(html) == expected, "elements", html);
 
+  // In two parts, with the elements of the first cleared in between.
   THTMLParser split;
   const std::size_t cut = size == 0 ? 0 : data[0] % (size + 1);
   split.Scan(html.substr(0, cut));
+  const std::size_t cleared = split.Elements.size();
+  split.ClearElements();
   split.Scan(html.substr(cut));
   split.Finish();
-  Check(Records(split.Elements) == expected, "elements scanned in two parts", html);
+  Check(Records(split.Elements) == std::vector(expected.begin() + cleared, expected.end()),
+        "elements scanned in two parts", html);
 
   std::string text;
   for (const ElementRecord& e : expected) {

@@ -117,19 +117,29 @@ TEST(HtmlDifferential, ParserMatchesTheStepByStepReference) {
   }
 }
 
+// State carries over between Scan calls, also when the elements are cleared in between: the
+// elements after a clear are those the whole text gives from that point on.
 TEST(HtmlDifferential, ScanningInChunksGivesTheSameElements) {
   std::mt19937 random(7);
   for (int round = 0; round < 5000; ++round) {
     const std::string html = RandomFragment(random);
+    const std::vector<ElementRecord> whole = ParseRecords(html);
     THTMLParser chunked;
+    std::size_t cleared = 0;  // elements of whole dropped by ClearElements
     std::uniform_int_distribution<std::size_t> chunk(0, 5);
     for (std::size_t at = 0; at < html.size();) {
       const std::size_t length = std::min(chunk(random), html.size() - at);
       chunked.Scan(std::string_view(html).substr(at, length));
       at += length;
+      if (random() % 4 == 0) {
+        cleared += chunked.Elements.size();
+        chunked.ClearElements();
+      }
     }
     chunked.Finish();
-    ASSERT_EQ(Records(chunked.Elements), ParseRecords(html)) << html;
+    ASSERT_EQ(Records(chunked.Elements),
+              std::vector<ElementRecord>(whole.begin() + cleared, whole.end()))
+        << html;
   }
 }
 
