@@ -159,7 +159,11 @@ TEST(ReadFeedDocument, UnreadableDocumentsClearTheList) {
   const std::string cases[] = {
       "<Lentix><originalSize>1</originalSize><rss>",  // cut short
       Feed(Item("<title>A&nbsp;B</title><description>a</description>")),
-      "<?xml version='1.0' encoding='windows-1252'?>" + Feed(""),
+      "<!DOCTYPE Lentix [<!ENTITY e SYSTEM \"/etc/hostname\">]><Lentix><originalSize>1"
+      "</originalSize><rss><channel><item><title>&e;</title><description>a</description></item>"
+      "</channel></rss></Lentix>",
+      "<?xml version='1.0' "
+      "encoding='windows-1252'?><Lentix><originalSize>1</originalSize></Lentix>",
       "<html><body>502 Bad Gateway</body></html>",
       "",
       std::string("\x1f\x8b\x08\0\0\0\0\0", 8),  // still compressed
