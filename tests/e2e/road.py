@@ -83,11 +83,19 @@ class Road:
         column = Screenshot().column(main.x + 3, main.y, main.y + main.height)
         return column.index(PANEL) if PANEL in column else None
 
+    @staticmethod
+    def main_in_front(main, menu_height):
+        """The main screen's panel shows left of its buttons (the other screens lie on top of it
+        when they are in front)."""
+        return Screenshot().pixel(main.x + 3, main.y + menu_height + 100) == PANEL
+
     def open_feed_choice(self, main, menu_height):
         print("read button: the feed choice screen", flush=True)
         main.click(main.width // 2, menu_height + 2 + IMAGE_BUTTON // 2)
         choice = wait_window("Scelta RSS")
         assert choice.box() == main.box(), f"feed choice at {choice.box()}, main at {main.box()}"
+        until("the feed choice screen painted over the main screen",
+              lambda: not self.main_in_front(main, menu_height), 15)
         self.shoot("02-choice.png")
         return choice
 
@@ -180,8 +188,7 @@ class Road:
         assert self.lentix.running(), "the first copy ended"
         count = len(display.visible_windows("Lentix 2.1"))
         assert count == 1, f"{count} main windows"
-        until("the main screen in front",
-              lambda: Screenshot().pixel(main.x + 3, main.y + menu_height + 100) == PANEL, 15)
+        until("the main screen in front", lambda: self.main_in_front(main, menu_height), 15)
         self.shoot("05-second-start.png")
 
     def exit(self, main, menu_height):
