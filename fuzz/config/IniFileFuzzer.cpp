@@ -9,6 +9,7 @@
 //     every one the object's model equals what a fresh open of the file gives.
 #include <unistd.h>
 
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -112,19 +113,29 @@ std::string Piece(std::string_view& input) {
   return piece;
 }
 
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::filesystem::path dir = base / ("lentix-ini-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::atexit([] { std::filesystem::remove_all(Folder()); });
-    return dir;
-  }();
-  return folder;
-}
+// A folder of its own for one input's operations, removed when they are done.
+class Folder {
+ public:
+  Folder() {
+    const std::filesystem::path base = std::filesystem::exists("/dev/shm")
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    path_ = base / ("lentix-ini-fuzz-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(path_);
+  }
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 void Operations(std::string_view input) {
-  const std::string path = (Folder() / "Lentix.ini").string();
+  const Folder folder;
+  const std::string path = (folder.Path() / "Lentix.ini").string();
   {
     const std::string file = Piece(input) + Piece(input) + Piece(input) + Piece(input);
     ReplaceFileAtomically(path, file);
