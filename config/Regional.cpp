@@ -84,7 +84,7 @@ std::string ScaledRounded(double magnitude, int decimals) {
       }
     }
     if (kept.empty()) {
-      kept = "1";
+      kept.push_back('1');
     }
   }
   const size_t first = kept.find_first_not_of('0');
@@ -386,7 +386,12 @@ std::optional<double> ParseNumber(std::string_view text) {
   if (!regional.decimalSeparator.empty()) {
     const size_t found = s.find(regional.decimalSeparator);
     if (found != std::string::npos) {
-      s.replace(found, regional.decimalSeparator.size(), ".");
+      std::string replaced;
+      replaced.reserve(s.size());
+      replaced.append(s, 0, found);
+      replaced.push_back('.');
+      replaced.append(s, found + regional.decimalSeparator.size());
+      s = std::move(replaced);
     }
   }
   // The grammar: [+-] digits [. digits] [(e|E) [+-] digits], at least one mantissa digit.

@@ -1,0 +1,1 @@
+lentix_add_bench(config_ini_bench config/IniFileBench.cpp LIBS lentix_core_config)
