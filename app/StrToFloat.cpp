@@ -22,7 +22,10 @@ std::string_view TrimBlanks(std::string_view text) {
 double StrToFloat(std::string_view text) {
   const RegionalSettings& regional = Regional();
   const auto invalid = [&] {
-    return std::invalid_argument("\"" + std::string(text) + "\" is an invalid float");
+    // Appended piece by piece: GCC 12 at -O3 warns falsely about operator+ on a literal here.
+    std::string message = "\"";
+    message.append(text).append("\" is an invalid float");
+    return std::invalid_argument(message);
   };
   const std::string_view trimmed = TrimBlanks(text);
   if (!regional.thousandSeparator.empty() &&

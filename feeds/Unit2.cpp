@@ -7,6 +7,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <vector>
@@ -251,7 +254,10 @@ void TForm2::ShowItemText(int index) {
   const TMyRSSitem& item = Form5->Items().ItemAt(static_cast<std::size_t>(index));
   QPlainTextEdit* memo = Form5->memoHTML;
   memo->setPlainText(memo->toPlainText() + QString::fromStdString(item.Description()));
-  memo->moveCursor(QTextCursor::Start);
+  // The caret stands after the first character of the heading.
+  QTextCursor caret = memo->textCursor();
+  caret.setPosition(std::min(1, static_cast<int>(memo->document()->characterCount()) - 1));
+  memo->setTextCursor(caret);
 }
 
 int TForm2::editurlMeasureItem(int /*index*/) const { return 40; }

@@ -88,7 +88,7 @@ TEST_F(ReadingScreenTest, TappingATitleShowsItsHeadingAndTextReplacingThePreviou
 
   ClickRow(1);
   EXPECT_EQ(Form5->memoHTML->toPlainText(), "Second\n=============\nText two");
-  EXPECT_EQ(Form5->memoHTML->textCursor().position(), 0);
+  EXPECT_EQ(Form5->memoHTML->textCursor().position(), 1);
 
   ClickRow(0);
   EXPECT_EQ(Form5->memoHTML->toPlainText(), "First title\n=============\nOne & only");
