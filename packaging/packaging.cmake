@@ -1,0 +1,73 @@
+# Installing and packaging. Component "reader" (Debian package lentix): the reader as a desktop
+# program, started through lentix-launch from a per-user folder. Component "server" (package
+# lentix-server): the compression server as a service, with its man page, systemd unit and samples.
+include(GNUInstallDirs)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(packaging_source ${CMAKE_CURRENT_LIST_DIR})
+set(packaging_build ${CMAKE_BINARY_DIR}/packaging)
+# Not CMAKE_INSTALL_LIBDIR: Debian's multiarch folder is for libraries, a program's private files
+# belong in lib/<program>.
+set(LENTIX_READER_DIR lib/lentix)
+
+configure_file(${packaging_source}/lentix-launch.in ${packaging_build}/lentix-launch @ONLY)
+
+set(icon_files ${packaging_build}/lentix.svg ${packaging_build}/lentix-48.png
+  ${packaging_build}/lentix-128.png)
+add_custom_command(OUTPUT ${icon_files}
+  COMMAND ${Python3_EXECUTABLE} -B ${packaging_source}/draw_icon.py ${packaging_build}
+  DEPENDS ${packaging_source}/draw_icon.py
+  COMMENT "Drawing the Lentix icon")
+add_custom_command(OUTPUT ${packaging_build}/lentix-server.1.gz
+  COMMAND gzip -9n -c ${packaging_source}/lentix-server.1 > ${packaging_build}/lentix-server.1.gz
+  DEPENDS ${packaging_source}/lentix-server.1)
+add_custom_target(lentix_packaging_files ALL
+  DEPENDS ${icon_files} ${packaging_build}/lentix-server.1.gz)
+
+install(TARGETS lentix RUNTIME DESTINATION ${LENTIX_READER_DIR} COMPONENT reader)
+install(PROGRAMS ${packaging_build}/lentix-launch DESTINATION ${CMAKE_INSTALL_BINDIR}
+  COMPONENT reader)
+install(FILES ${packaging_source}/lentix.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT reader)
+set(icon_dir ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+install(FILES ${packaging_build}/lentix.svg DESTINATION ${icon_dir}/scalable/apps COMPONENT reader)
+foreach(side 48 128)
+  install(FILES ${packaging_build}/lentix-${side}.png DESTINATION ${icon_dir}/${side}x${side}/apps
+    RENAME lentix.png COMPONENT reader)
+endforeach()
+
+if(TARGET lentix-server)
+  install(TARGETS lentix-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
+  install(FILES ${packaging_build}/lentix-server.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+    COMPONENT server)
+  install(FILES ${packaging_source}/lentix-server.service DESTINATION lib/systemd/system
+    COMPONENT server)
+  install(FILES ${packaging_source}/lentix-server.default ${packaging_source}/nginx-lentix.conf.in
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lentix-server/examples COMPONENT server)
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME lentix)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Lentix team <lentix@example.org>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL reader server)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Depends: from the shared libraries the binaries actually link (dpkg-shlibdeps).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_READER_PACKAGE_NAME lentix)
+set(CPACK_DEBIAN_SERVER_PACKAGE_NAME lentix-server)
+# Without a font the reader's texts are empty boxes; these are the ones its screens are tried with.
+set(CPACK_DEBIAN_READER_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-liberation2")
+set(CPACK_COMPONENT_READER_DESCRIPTION "news-feed reader that saves mobile data
+Lentix reads news feeds through a compression server and shows how many
+kilobytes, and how much money, each download saved. Feeds can be imported
+from OPML; captions can come from a language file.")
+set(CPACK_COMPONENT_SERVER_DESCRIPTION "compression server for the Lentix feed reader
+lentix-server fetches news feeds for the Lentix reader, caches them and
+answers with small gzip documents. It runs as a systemd service; several
+instances scale out behind an HTTP cache.")
+include(CPack)
