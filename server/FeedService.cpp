@@ -94,6 +94,11 @@ ServiceResult FeedService::Refresh(const std::string& url,
         auto reply = std::make_shared<Reply>();
         reply->original_size = fetched.body.size();
         reply->gzip = GzipCompress(BuildReplyDocument(*feed, reply->original_size));
+        if (options_.slim) {
+          // Only what the reader shows, unless that saves nothing.
+          std::string slim = GzipCompress(BuildSlimDocument(*feed, reply->original_size));
+          if (slim.size() < reply->gzip.size()) reply->gzip = std::move(slim);
+        }
         reply->channel_title = feed->title;
         reply->item_count = feed->items.size();
         {

@@ -17,6 +17,7 @@ struct ServiceOptions {
   size_t cache_bytes = 64 * 1024 * 1024;
   std::chrono::milliseconds refresh = std::chrono::minutes(10);
   std::chrono::milliseconds stale_limit = std::chrono::hours(24);
+  bool slim = true;  // reply with only what the reader shows
 };
 
 enum class CacheUse { kMiss, kHit, kRevalidated, kStale, kShared };

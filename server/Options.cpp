@@ -54,6 +54,7 @@ The Lentix compression server: fetches feeds for the reader and answers with sma
   --allow-private           allow loopback, private and other internal destinations
   --allow-address IP        allow this one internal address (repeatable)
   --serve-dir DIR           publish the files of DIR at /feeds/
+  --no-slim                 send whole converted feeds, not only what the reader shows
   --help                    show this text
 )";
 }
@@ -91,6 +92,8 @@ std::optional<ServerOptions> ParseOptions(const std::vector<std::string>& args) 
       service.policy.allow_private = true;
     } else if (arg == "--allow-address") {
       service.policy.allowed_addresses.push_back(value());
+    } else if (arg == "--no-slim") {
+      service.slim = false;
     } else if (arg == "--serve-dir") {
       options.serve_dir = value();
     } else {

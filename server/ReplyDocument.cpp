@@ -1,6 +1,7 @@
 #include "server/ReplyDocument.h"
 
 #include "server/HtmlText.h"
+#include "server/SlimReply.h"
 
 namespace lentix::server {
 namespace {
@@ -16,11 +17,17 @@ void AppendElement(std::string& out, std::string_view name, std::string_view tex
   out += '>';
 }
 
+std::string DocumentHead(uint64_t original_size) {
+  return "<Lentix><originalSize>" + std::to_string(original_size) +
+         "</originalSize><rss version=\"2.0\"><channel>";
+}
+
+constexpr std::string_view kDocumentTail = "</channel></rss></Lentix>";
+
 }  // namespace
 
 std::string BuildReplyDocument(const Feed& feed, uint64_t original_size) {
-  std::string out = "<Lentix><originalSize>" + std::to_string(original_size) +
-                    "</originalSize><rss version=\"2.0\"><channel>";
+  std::string out = DocumentHead(original_size);
   AppendElement(out, "title", feed.title);
   for (const FeedItem& item : feed.items) {
     out += "<item>";
@@ -29,7 +36,19 @@ std::string BuildReplyDocument(const Feed& feed, uint64_t original_size) {
     AppendElement(out, "description", item.description);
     out += "</item>";
   }
-  out += "</channel></rss></Lentix>";
+  out += kDocumentTail;
+  return out;
+}
+
+std::string BuildSlimDocument(const Feed& feed, uint64_t original_size) {
+  std::string out = DocumentHead(original_size);
+  for (const FeedItem& item : feed.items) {
+    out += "<item>";
+    AppendElement(out, "title", SlimValue(item.title));
+    AppendElement(out, "description", SlimValue(item.description));
+    out += "</item>";
+  }
+  out += kDocumentTail;
   return out;
 }
 

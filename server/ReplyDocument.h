@@ -12,4 +12,8 @@ namespace lentix::server {
 // description.
 std::string BuildReplyDocument(const Feed& feed, uint64_t original_size);
 
+// The same document with nothing but what the reader shows: per item, its slim title and slim
+// description (SlimValue); the channel's own elements and the links are left out.
+std::string BuildSlimDocument(const Feed& feed, uint64_t original_size);
+
 }  // namespace lentix::server
