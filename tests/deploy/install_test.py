@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""`cmake --install` into a temporary prefix: the files a desktop and a service manager look for,
+checked against the installed programs themselves."""
+
+import argparse
+import configparser
+import gzip
+import os
+import re
+import shlex
+import struct
+import subprocess
+import tempfile
+import xml.etree.ElementTree as ElementTree
+
+from running import check_home_page, child_environment, start_listening
+
+EXPECTED = [
+    "bin/lentix-launch",
+    "lib/lentix/lentix",
+    "share/applications/lentix.desktop",
+    "share/icons/hicolor/scalable/apps/lentix.svg",
+    "share/icons/hicolor/48x48/apps/lentix.png",
+    "share/icons/hicolor/128x128/apps/lentix.png",
+    "bin/lentix-server",
+    "share/man/man1/lentix-server.1.gz",
+    "lib/systemd/system/lentix-server.service",
+    "share/doc/lentix-server/examples/lentix-server.default",
+    "share/doc/lentix-server/examples/nginx-lentix.conf.in",
+]
+
+
+def check_desktop_entry(prefix):
+    path = os.path.join(prefix, "share/applications/lentix.desktop")
+    subprocess.run(["desktop-file-validate", path], check=True)
+    entry = configparser.ConfigParser(interpolation=None)
+    entry.optionxform = str
+    entry.read(path, encoding="utf-8")
+    keys = entry["Desktop Entry"]
+    assert keys["Name"] == "Lentix"
+    assert keys["Comment"] and keys["Comment[it]"] and keys["Comment"] != keys["Comment[it]"]
+    assert keys["Categories"] == "Network;Feed;News;"
+    assert os.access(os.path.join(prefix, "bin", keys["Exec"]), os.X_OK), keys["Exec"]
+    assert keys["Icon"] == "lentix"
+
+
+def check_icons(prefix):
+    for side in (48, 128):
+        with open(os.path.join(prefix, f"share/icons/hicolor/{side}x{side}/apps/lentix.png"),
+                  "rb") as png:
+            head = png.read(24)
+        assert head[:8] == b"\x89PNG\r\n\x1a\n" and head[12:16] == b"IHDR"
+        assert struct.unpack(">II", head[16:24]) == (side, side)
+    svg = ElementTree.parse(os.path.join(prefix, "share/icons/hicolor/scalable/apps/lentix.svg"))
+    assert svg.getroot().tag == "{http://www.w3.org/2000/svg}svg"
+
+
+def exit_code(command):
+    return subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                          timeout=10).returncode
+
+
+def check_man_page(prefix, server, help_text, busy_port):
+    with gzip.open(os.path.join(prefix, "share/man/man1/lentix-server.1.gz"), "rb") as page:
+        source = page.read()
+    rendered = subprocess.run(["groff", "-man", "-Tascii", "-ww"], input=source,
+                              capture_output=True, check=True)
+    assert not rendered.stderr, rendered.stderr.decode()
+    text = re.sub(r".\x08", "", rendered.stdout.decode("ascii"))  # overstrike bold/underline
+    for option in re.findall(r"^\s+(--[a-z-]+)", help_text, re.MULTILINE):
+        assert option in text, f"the man page misses {option}"
+    for endpoint in ("/core.php?", "/index.php", "/index.php?page=manager", "/feeds/"):
+        assert endpoint in text, f"the man page misses {endpoint}"
+    status = text[text.index("EXIT STATUS"):text.index("FILES")]
+    documented = set(re.findall(r"^ {7}(\d+) ", status, re.MULTILINE))
+    seen = {exit_code([server, "--help"]), exit_code([server, "--no-such-option"]),
+            exit_code([server, "--listen", f"127.0.0.1:{busy_port}"])}
+    assert seen <= {int(code) for code in documented}, (seen, documented)
+
+
+def environment_file(path):
+    """The assignments of a systemd EnvironmentFile (no quotes used in ours)."""
+    values = {}
+    with open(path, encoding="utf-8") as lines:
+        for line in lines:
+            if line.strip() and not line.lstrip().startswith("#"):
+                name, _, value = line.rstrip("\n").partition("=")
+                values[name] = value
+    return values
+
+
+def check_service(prefix, work):
+    unit = configparser.ConfigParser(interpolation=None, strict=False)
+    unit.optionxform = str
+    unit.read(os.path.join(prefix, "lib/systemd/system/lentix-server.service"), encoding="utf-8")
+    service = unit["Service"]
+    assert service.get("DynamicUser") == "yes" or service.get("User") not in (None, "root")
+    assert service["ProtectSystem"] == "strict"
+    assert service["NoNewPrivileges"] == "yes"
+    assert service["Restart"] == "on-failure"
+    # The command line with the sample configuration's values, as systemd expands it: ${X} is one
+    # word, $X splits on blanks. Only the address changes, to a free loopback port.
+    values = environment_file(
+        os.path.join(prefix, "share/doc/lentix-server/examples/lentix-server.default"))
+    values["LENTIX_LISTEN"] = "127.0.0.1:0"
+    words = []
+    for word in shlex.split(service["ExecStart"]):
+        if word.startswith("${"):
+            words.append(values[word[2:-1]])
+        elif word.startswith("$"):
+            words += values[word[1:]].split()
+        else:
+            words.append(word)
+    assert words[0] == "lentix-server", words
+    command = [os.path.join(prefix, "bin/lentix-server")] + words[1:]
+    check_home_page(command, os.path.join(work, "unit.log"), child_environment(work))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory(prefix="lentix-install-") as work:
+        prefix = os.path.join(work, "prefix")
+        subprocess.run(["cmake", "--install", args.build, "--prefix", prefix], check=True,
+                       stdout=subprocess.DEVNULL)
+        missing = [path for path in EXPECTED if not os.path.isfile(os.path.join(prefix, path))]
+        assert not missing, f"not installed: {missing}"
+        check_desktop_entry(prefix)
+        check_icons(prefix)
+        server = os.path.join(prefix, "bin/lentix-server")
+        help_text = subprocess.run([server, "--help"], capture_output=True, text=True,
+                                   check=True).stdout
+        process, busy_port = start_listening([server, "--listen", "127.0.0.1:0"],
+                                             os.path.join(work, "busy.log"),
+                                             child_environment(work))
+        try:
+            check_man_page(prefix, server, help_text, busy_port)
+        finally:
+            process.stop()
+        check_service(prefix, work)
+    print("install: layout, desktop entry, icons, man page and service unit checked")
+
+
+if __name__ == "__main__":
+    main()

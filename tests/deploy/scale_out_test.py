@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""nginx (the shipped configuration) in front of two lentix-server instances and a local
+publisher, all on 127.0.0.1: every reply is the right document, stopping one instance mid-run
+loses no request, and the publisher is asked for each feed once per refresh interval.
+
+With --wrk SECONDS it then measures, for docs/scaling.md, one cached reply through nginx and
+straight from one instance."""
+
+import argparse
+import concurrent.futures
+import gzip
+import http.client
+import http.server
+import os
+import re
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+
+from running import Process, child_environment, free_port, port_open, start_listening, wait_until
+
+FEEDS = 20
+REQUESTS = 200
+CLIENTS = 8
+STOP_AFTER = REQUESTS // 2
+REFRESH_SECONDS = 600  # longer than the run: one fetch per feed is the most the cache may cost
+
+
+def feed_document(number):
+    items = "".join(
+        f"<item><title>Notizia {number}.{i}</title><link>http://example.org/{number}/{i}</link>"
+        f"<description>Testo della notizia {i} del feed {number}. {'parole ' * (10 * i)}"
+        "</description></item>" for i in range(3 + number))
+    return (f'<?xml version="1.0" encoding="UTF-8"?><rss version="2.0"><channel>'
+            f"<title>Feed numero {number}</title><link>http://example.org/{number}</link>"
+            f"<description>prova</description>{items}</channel></rss>").encode()
+
+
+class Publisher(http.server.ThreadingHTTPServer):
+    """Serves the feeds and counts the fetches of each."""
+
+    def __init__(self):
+        self.documents = {f"/feed-{n}.xml": feed_document(n) for n in range(FEEDS)}
+        self.fetches = {path: 0 for path in self.documents}
+        self.lock = threading.Lock()
+        super().__init__(("127.0.0.1", 0), PublisherHandler)
+
+
+class PublisherHandler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        body = self.server.documents.get(self.path)
+        if body is None:
+            self.send_error(404)
+            return
+        with self.server.lock:
+            self.server.fetches[self.path] += 1
+        self.send_response(200)
+        self.send_header("Content-Type", "application/rss+xml")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def render_nginx(template, work, port, servers):
+    with open(template, encoding="utf-8") as source:
+        text = source.read()
+    values = {"LISTEN": f"127.0.0.1:{port}", "CACHE_DIR": os.path.join(work, "cache"),
+              "SERVER_1": f"127.0.0.1:{servers[0]}", "SERVER_2": f"127.0.0.1:{servers[1]}"}
+    text = re.sub(r"@([A-Z_0-9]+)@", lambda m: values[m.group(1)], text)
+    temp = os.path.join(work, "temp")
+    os.makedirs(temp)
+    paths = "".join(f"    {kind}_temp_path {temp}/{kind};\n"
+                    for kind in ("client_body", "proxy", "fastcgi", "uwsgi", "scgi"))
+    with open(os.path.join(work, "nginx.conf"), "w", encoding="utf-8") as conf:
+        conf.write(f"worker_processes 2;\npid {work}/nginx.pid;\nerror_log {work}/nginx-error.log warn;\n"
+                   "events { worker_connections 256; }\n"
+                   f"http {{\n    access_log off;\n{paths}{text}}}\n")
+    return os.path.join(work, "nginx.conf")
+
+
+def check_reply(publisher, path, status, headers, body):
+    assert status == 200, f"{path}: status {status}: {body[:200]!r}"
+    assert headers.get("Content-Type") == "application/gzip", headers
+    document = gzip.decompress(body)
+    found = re.match(rb"<Lentix><originalSize>(\d+)</originalSize>", document)
+    assert found, document[:100]
+    assert int(found.group(1)) == len(publisher.documents[path]), (path, found.group(1))
+    number = path[len("/feed-"):-len(".xml")].encode()
+    assert b"<title>Notizia " + number + b".0</title>" in document, f"{path}: another feed"
+
+
+def run_requests(nginx_port, publisher_port, publisher, on_half):
+    """REQUESTS requests, feed after feed, from CLIENTS keep-alive clients; returns the cache
+    statuses nginx reported, the latencies and the wall time."""
+    paths = [f"/feed-{n}.xml" for n in range(FEEDS) for _ in range(REQUESTS // FEEDS)]
+    local = threading.local()
+    done = []
+    done_lock = threading.Lock()
+
+    def one(path):
+        if not hasattr(local, "connection"):
+            local.connection = http.client.HTTPConnection("127.0.0.1", nginx_port, timeout=60)
+        started = time.monotonic()
+        local.connection.request("GET", f"/core.php?http://127.0.0.1:{publisher_port}{path}")
+        reply = local.connection.getresponse()
+        body = reply.read()
+        latency = time.monotonic() - started
+        check_reply(publisher, path, reply.status, dict(reply.getheaders()), body)
+        with done_lock:
+            done.append(path)
+            if len(done) == STOP_AFTER:
+                on_half()
+        return reply.getheader("X-Cache-Status", "-"), reply.getheader("Cache-Control"), latency
+
+    started = time.monotonic()
+    with concurrent.futures.ThreadPoolExecutor(CLIENTS) as pool:
+        results = list(pool.map(one, paths))
+    return results, time.monotonic() - started
+
+
+def wrk(url, seconds, work, name):
+    output = subprocess.run(["wrk", "-t2", "-c32", f"-d{seconds}s", "--latency", url],
+                            capture_output=True, text=True, check=True, timeout=seconds + 30).stdout
+    with open(os.path.join(work, name + ".txt"), "w", encoding="utf-8") as out:
+        out.write(output)
+    rps = re.search(r"Requests/sec:\s*([\d.]+)", output).group(1)
+    p99 = re.search(r"^\s*99%\s*(\S+)", output, re.MULTILINE).group(1)
+    errors = "none" if "Non-2xx" not in output and "Socket errors" not in output else "see output"
+    print(f"wrk {name}: {rps} req/s, p99 {p99}, errors {errors}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--server", required=True)
+    parser.add_argument("--nginx-template", required=True)
+    parser.add_argument("--wrk", type=int, default=0, help="seconds per wrk run (0: none)")
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory(prefix="lentix-scale-") as work:
+        os.chmod(work, 0o755)  # nginx workers run unprivileged when the test runs as root
+        environment = child_environment(work)
+        publisher = Publisher()
+        threading.Thread(target=publisher.serve_forever, daemon=True).start()
+        publisher_port = publisher.server_address[1]
+        processes = []
+        try:
+            servers = []
+            for i in range(2):
+                process, port = start_listening(
+                    [args.server, "--listen", "127.0.0.1:0", "--allow-private",
+                     "--refresh", str(REFRESH_SECONDS)],
+                    os.path.join(work, f"server-{i}.log"), environment)
+                processes.append(process)
+                servers.append(port)
+            nginx_port = free_port()
+            conf = render_nginx(args.nginx_template, work, nginx_port, servers)
+            nginx = Process(["nginx", "-p", work, "-e", os.path.join(work, "nginx-error.log"),
+                             "-c", conf, "-g", "daemon off;"],
+                            os.path.join(work, "nginx.log"), environment)
+            processes.append(nginx)
+            wait_until(lambda: port_open(nginx_port) or not nginx.running(), 15, "nginx")
+            assert nginx.running(), open(os.path.join(work, "nginx-error.log")).read()
+
+            stopped = processes[0]
+            results, seconds = run_requests(nginx_port, publisher_port, publisher,
+                                            lambda: stopped.process.send_signal(signal.SIGTERM))
+            assert stopped.wait(10) == 0, "the stopped instance did not exit cleanly"
+            with open(os.path.join(work, "nginx-error.log"), encoding="utf-8") as log:
+                retried = log.read().count(f'upstream: "http://127.0.0.1:{servers[0]}/')
+            # Requests did meet the stopped instance, and were answered all the same.
+            assert retried > 0, "no request met the stopped instance"
+            statuses = [status for status, _, _ in results]
+            latencies = sorted(latency for _, _, latency in results)
+            hits = statuses.count("HIT")
+            print(f"{REQUESTS} requests over {FEEDS} feeds through nginx, one of two instances "
+                  f"stopped after {STOP_AFTER}: all correct; {REQUESTS / seconds:.0f} req/s, "
+                  f"p99 {latencies[int(len(latencies) * 0.99) - 1] * 1000:.1f} ms, "
+                  f"cache hits {hits}/{REQUESTS}")
+            fetches = publisher.fetches
+            print(f"publisher fetches per feed: {sorted(set(fetches.values()))}")
+            # Each instance keeps its own cache: never more than one fetch per feed per instance.
+            assert all(1 <= count <= 2 for count in fetches.values()), fetches
+            if results[0][1] and "max-age" in results[0][1]:
+                # The replies say how long they stay fresh: nginx answers from its cache and one
+                # fetch per feed reaches the publisher.
+                assert all(count == 1 for count in fetches.values()), fetches
+                assert hits >= REQUESTS - FEEDS, statuses
+            else:
+                print("NOTE: the replies carry no Cache-Control max-age, so nginx caches nothing; "
+                      "one fetch per feed is not checked")
+            if args.wrk:
+                target = f"/core.php?http://127.0.0.1:{publisher_port}/feed-0.xml"
+                wrk(f"http://127.0.0.1:{nginx_port}{target}", args.wrk, work, "nginx")
+                wrk(f"http://127.0.0.1:{servers[1]}{target}", args.wrk, work, "lentix-server")
+        except BaseException:
+            for name in sorted(os.listdir(work)):
+                if name.endswith(".log"):
+                    with open(os.path.join(work, name), errors="replace") as log:
+                        print(f"--- {name} (last lines)\n" + "".join(log.readlines()[-15:]))
+            raise
+        finally:
+            for process in reversed(processes):
+                process.stop()
+            publisher.shutdown()
+
+
+if __name__ == "__main__":
+    main()
