@@ -9,6 +9,7 @@
 #include <openssl/x509v3.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -97,6 +98,10 @@ SSL_CTX* MakeServerContext(const TlsIdentity& identity) {
 class Channel {
  public:
   Channel(int socket, int stopPipe, SSL_CTX* tls) : socket_(socket), stopPipe_(stopPipe) {
+    // Bounds the reads that cannot watch the stop pipe (inside a TLS handshake or record), so a
+    // client that goes quiet there cannot hold the server's destructor forever.
+    const timeval limit{10, 0};
+    setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     if (tls) {
       ssl_ = SSL_new(tls);
       SSL_set_fd(ssl_, socket_);
