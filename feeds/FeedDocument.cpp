@@ -3,23 +3,15 @@
 #include <charconv>
 #include <climits>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
-#include "xml/XmlDocument.h"
+#include "xml/XmlReader.h"
 
 namespace {
-
-// The value of the element's first child node: the text of a text or CDATA node, empty when it
-// is an element, nothing when the element has no child at all.
-std::optional<std::string_view> FirstChildValue(const XmlNode& element) {
-  const XmlNode* child = element.FirstChild();
-  if (child == nullptr) {
-    return std::nullopt;
-  }
-  return child->kind == XmlNodeKind::Element ? std::string_view() : child->value;
-}
 
 // Leading blanks, an optional sign, decimal digits and nothing after them, within int's range.
 std::optional<int> ReadInteger(std::string_view text) {
@@ -45,56 +37,118 @@ std::optional<int> ReadInteger(std::string_view text) {
                   : static_cast<int>(magnitude);
 }
 
-bool IsFeedItem(const XmlNode& item, const XmlNode& root) {
-  const XmlNode* channel = item.parent;
-  const XmlNode* rss = channel != nullptr ? channel->parent : nullptr;
-  return rss != nullptr && channel->name == "channel" && rss->name == "rss" &&
-         rss->parent == &root && root.name == "Lentix";
-}
+// Takes what the feed document gives from its nodes as they are read, without a tree. The value of
+// an element's first child node is the text of a text or CDATA node, empty when it is an element,
+// nothing when the element has no child at all: so the node that follows the element's start
+// decides it.
+class FeedDocumentReader final : public XmlNodeHandler {
+ public:
+  void StartElement(std::string_view name, const char**) override {
+    TakeFirstChild(std::string_view());
+    switch (depth_++) {
+      case 0:
+        rootIsLentix_ = name == "Lentix";
+        break;
+      case 1:
+        rssInPlace_ = rootIsLentix_ && name == "rss";
+        break;
+      case 2:
+        channelInPlace_ = rssInPlace_ && name == "channel";
+        break;
+      case 3:
+        itemInPlace_ = channelInPlace_ && name == "item";
+        title_.clear();
+        description_.clear();
+        break;
+      case 4:
+        if (itemInPlace_) {
+          awaiting_ = name == "title"         ? Awaiting::Title
+                      : name == "description" ? Awaiting::Description
+                                              : Awaiting::Nothing;
+        }
+        break;
+    }
+    if (size_ == Size::NotFound && name == "originalSize") {
+      bool inPlace = depth_ == 2 && rootIsLentix_;
+      size_ = inPlace ? Size::NoChild : Size::Elsewhere;
+      awaiting_ = inPlace ? Awaiting::Size : awaiting_;
+    }
+  }
 
-int ReadFullSize(const XmlDocument& document) {
-  const XmlNode& root = *document.Root();
-  for (const XmlNode& node : document.Nodes()) {
-    if (!node.IsElement("originalSize")) {
-      continue;
+  void EndElement() override {
+    if (awaiting_ == Awaiting::Title || awaiting_ == Awaiting::Description) {
+      // A title or description without a value resets both.
+      title_.clear();
+      description_.clear();
     }
-    if (node.parent != &root || root.name != "Lentix") {
-      return 0;
+    awaiting_ = Awaiting::Nothing;
+    if (--depth_ == 3 && itemInPlace_ && !title_.empty() && !description_.empty()) {
+      accepted_.push_back(std::make_unique<TMyRSSitem>(title_, description_));
     }
-    std::optional<std::string_view> value = FirstChildValue(node);
-    if (!value) {
-      throw std::runtime_error("originalSize is empty");
+  }
+
+  void Value(XmlNodeKind, std::string_view value) override { TakeFirstChild(value); }
+
+  // The originalSize value; throws when the document has none or it is not an integer.
+  int FullSize() const {
+    switch (size_) {
+      case Size::NotFound:
+        throw std::runtime_error("no originalSize element");
+      case Size::Elsewhere:
+        return 0;
+      case Size::NoChild:
+        throw std::runtime_error("originalSize is empty");
+      case Size::Value:
+        break;
     }
-    std::optional<int> size = ReadInteger(*value);
+    std::optional<int> size = ReadInteger(sizeText_);
     if (!size) {
-      throw std::runtime_error("originalSize \"" + std::string(*value) + "\" is not an integer");
+      throw std::runtime_error("originalSize \"" + sizeText_ + "\" is not an integer");
     }
     return *size;
   }
-  throw std::runtime_error("no originalSize element");
-}
 
-// A later title or description overwrites an earlier one; one without a value resets both.
-void AppendItem(const XmlNode& item, FeedItemList& items) {
-  std::string_view title;
-  std::string_view description;
-  for (const XmlNode* child = item.firstChild; child != nullptr; child = child->nextSibling) {
-    std::string_view* target = child->IsElement("title")         ? &title
-                               : child->IsElement("description") ? &description
-                                                                 : nullptr;
-    if (target == nullptr) {
-      continue;
-    }
-    if (std::optional<std::string_view> value = FirstChildValue(*child)) {
-      *target = *value;
-    } else {
-      title = description = {};
+  void MoveItemsInto(FeedItemList& items) {
+    for (std::unique_ptr<TMyRSSitem>& item : accepted_) {
+      items.Append(std::move(item));
     }
   }
-  if (!title.empty() && !description.empty()) {
-    items.Append(std::make_unique<TMyRSSitem>(title, description));
+
+ private:
+  enum class Awaiting { Nothing, Size, Title, Description };
+  enum class Size { NotFound, Elsewhere, NoChild, Value };
+
+  void TakeFirstChild(std::string_view value) {
+    switch (awaiting_) {
+      case Awaiting::Nothing:
+        return;
+      case Awaiting::Size:
+        sizeText_.assign(value);
+        size_ = Size::Value;
+        break;
+      case Awaiting::Title:
+        title_.assign(value);
+        break;
+      case Awaiting::Description:
+        description_.assign(value);
+        break;
+    }
+    awaiting_ = Awaiting::Nothing;
   }
-}
+
+  std::size_t depth_ = 0;
+  // Whether the open element at each depth lies on the path Lentix/rss/channel/item.
+  bool rootIsLentix_ = false;
+  bool rssInPlace_ = false;
+  bool channelInPlace_ = false;
+  bool itemInPlace_ = false;
+  Awaiting awaiting_ = Awaiting::Nothing;
+  Size size_ = Size::NotFound;
+  std::string sizeText_;
+  std::string title_;
+  std::string description_;
+  std::vector<std::unique_ptr<TMyRSSitem>> accepted_;
+};
 
 }  // namespace
 
@@ -106,14 +160,11 @@ FeedReadResult ReadFeedDocument(const std::string& fileName, int& fullSize, Feed
   }
   items.Clear();
   try {
-    XmlDocument document = ParseXmlFile(fileName);
+    FeedDocumentReader reader;
+    ReadXmlFile(fileName, reader);
     fullSize = 0;
-    fullSize = ReadFullSize(document);
-    for (const XmlNode& node : document.Nodes()) {
-      if (node.IsElement("item") && IsFeedItem(node, *document.Root())) {
-        AppendItem(node, items);
-      }
-    }
+    fullSize = reader.FullSize();
+    reader.MoveItemsInto(items);
     return FeedReadResult::Ok;
   } catch (const std::exception& error) {
     if (cause != nullptr) {

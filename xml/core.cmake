@@ -1,1 +1,1 @@
-lentix_core_library(xml xml/XmlDocument.cpp DEPS EXPAT::EXPAT)
+lentix_core_library(xml xml/XmlDocument.cpp xml/XmlReader.cpp DEPS EXPAT::EXPAT)

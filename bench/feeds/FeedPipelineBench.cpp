@@ -8,8 +8,10 @@
 
 #include "FeedFixtures.h"
 #include "PeakHeap.h"
+#include "app/ProgramFolder.h"
 #include "feeds/FeedDocument.h"
 #include "feeds/Gunzip.h"
+#include "feeds/ReplyStore.h"
 #include "xml/XmlDocument.h"
 
 namespace {
@@ -102,6 +104,28 @@ void BM_EndOfReply(benchmark::State& state) {
   Report(state, document.size());
 }
 
+// The same through StoreFeedReply, as the download screen calls it: the reply body in memory is
+// written to tmpinfile, decompressed into the staging file, fixed, read and renamed to the copy.
+void BM_StoreFeedReply(benchmark::State& state) {
+  const std::string& document = Document(state);
+  if (document.empty()) {
+    state.SkipWithError("no feed corpus beside the project");
+    return;
+  }
+  SetProgramFolder(WorkFolder());
+  const std::string reply = lentix::test::GzipBytes(document);
+  FeedItemList items;
+  int fullSize = 0;
+  for (auto _ : state) {
+    if (StoreFeedReply(reply, "News", fullSize, items) != FeedReadResult::Ok) {
+      state.SkipWithError("the document did not read");
+      return;
+    }
+  }
+  state.counters["items"] = static_cast<double>(items.Count());
+  Report(state, document.size());
+}
+
 // The heap one end of a download needs at its peak, the item list it leaves included, and the
 // heap of the gunzip step alone.
 void BM_EndOfReplyPeakHeap(benchmark::State& state) {
@@ -174,6 +198,7 @@ void BM_PlainExpat(benchmark::State& state) {
 
 // Argument 0: the ~1 MB news feed; 1: the largest corpus feed.
 BENCHMARK(BM_EndOfReply)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreFeedReply)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndOfReplyPeakHeap)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GunzipOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFeedDocumentOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
