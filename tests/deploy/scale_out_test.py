@@ -130,8 +130,8 @@ def wrk(url, seconds, work, name):
         out.write(output)
     rps = re.search(r"Requests/sec:\s*([\d.]+)", output).group(1)
     p99 = re.search(r"^\s*99%\s*(\S+)", output, re.MULTILINE).group(1)
-    errors = "none" if "Non-2xx" not in output and "Socket errors" not in output else "see output"
-    print(f"wrk {name}: {rps} req/s, p99 {p99}, errors {errors}")
+    errors = "; ".join(re.findall(r"^\s*((?:Non-2xx|Socket errors).*)$", output, re.MULTILINE))
+    print(f"wrk {name}: {rps} req/s, p99 {p99}, errors: {errors or 'none'}")
 
 
 def main():
