@@ -89,10 +89,26 @@ def environment_file(path):
     return values
 
 
+def verify_unit(path, server, work):
+    """systemd's own check of the unit (unknown keys, bad values); it looks for the program in
+    system folders only, so a copy names the installed one."""
+    with open(path, encoding="utf-8") as source:
+        text = source.read().replace("ExecStart=lentix-server ", f"ExecStart={server} ")
+    copy = os.path.join(work, "lentix-server.service")
+    with open(copy, "w", encoding="utf-8") as unit:
+        unit.write(text)
+    verified = subprocess.run(["systemd-analyze", "verify", "--man=no", copy],
+                              capture_output=True, text=True)
+    assert verified.returncode == 0 and not (verified.stdout + verified.stderr).strip(), \
+        verified.stdout + verified.stderr
+
+
 def check_service(prefix, work):
+    path = os.path.join(prefix, "lib/systemd/system/lentix-server.service")
+    verify_unit(path, os.path.join(prefix, "bin/lentix-server"), work)
     unit = configparser.ConfigParser(interpolation=None, strict=False)
     unit.optionxform = str
-    unit.read(os.path.join(prefix, "lib/systemd/system/lentix-server.service"), encoding="utf-8")
+    unit.read(path, encoding="utf-8")
     service = unit["Service"]
     assert service.get("DynamicUser") == "yes" or service.get("User") not in (None, "root")
     assert service["ProtectSystem"] == "strict"
