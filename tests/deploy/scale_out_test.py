@@ -197,6 +197,9 @@ def main():
                 wrk(f"http://127.0.0.1:{nginx_port}{target}", args.wrk, work, "nginx")
                 wrk(f"http://127.0.0.1:{servers[1]}{target}", args.wrk, work, "lentix-server")
         except BaseException:
+            for process in processes:
+                if not process.running():
+                    print(f"{process.process.args[0]} ended with {process.process.returncode}")
             for name in sorted(os.listdir(work)):
                 if name.endswith(".log"):
                     with open(os.path.join(work, name), errors="replace") as log:
