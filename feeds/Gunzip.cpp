@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "feeds/CFile.h"
+#include "feeds/QuoteEntityFixer.h"
 
 namespace {
 
@@ -30,8 +31,9 @@ GzFile OpenGzip(const std::string& fileName) {
   return file;
 }
 
-// Copies the decompressed bytes; 0 or the error code.
-int Inflate(gzFile_s* in, std::FILE* out) {
+// Hands the decompressed bytes to write (false when it wrote short); 0 or the error code.
+template <typename Write>
+int Inflate(gzFile_s* in, Write write) {
   std::array<char, kDecompressBlock> block;
   std::uint64_t written = 0;
   for (;;) {
@@ -46,19 +48,15 @@ int Inflate(gzFile_s* in, std::FILE* out) {
     if (written + count > kGunzipOutputLimit) {
       return -4;
     }
-    if (std::fwrite(block.data(), 1, count, out) != count) {
+    if (!write(block.data(), count)) {
       return -1;
     }
     written += count;
   }
 }
 
-}  // namespace
-
-int GunzipFile(const std::string& source, const std::string& target) {
-  GzFile in = OpenGzip(source);
-  CFile out = OpenCFile(target, "wb");
-  int code = Inflate(in.get(), out.get());
+// Closes both files: the target first, then the source; the code of the first failure.
+int CloseBoth(int code, GzFile in, CFile out) {
   if (std::fclose(out.release()) != 0 && code == 0) {
     code = -1;
   }
@@ -66,4 +64,28 @@ int GunzipFile(const std::string& source, const std::string& target) {
     code = -2;
   }
   return code;
+}
+
+}  // namespace
+
+int GunzipFile(const std::string& source, const std::string& target) {
+  GzFile in = OpenGzip(source);
+  CFile out = OpenCFile(target, "wb");
+  int code = Inflate(in.get(), [&](const char* bytes, std::size_t count) {
+    return std::fwrite(bytes, 1, count, out.get()) == count;
+  });
+  return CloseBoth(code, std::move(in), std::move(out));
+}
+
+int GunzipFixedFile(const std::string& source, const std::string& target) {
+  GzFile in = OpenGzip(source);
+  CFile out = OpenCFile(target, "wb");
+  QuoteEntityFixer fixer(out.get(), target);
+  int code = Inflate(in.get(), [&](const char* bytes, std::size_t count) {
+    fixer.Write(bytes, count);
+    return true;
+  });
+  // Whatever was decompressed is fixed, as FixQuoteEntities would fix it after a failure.
+  fixer.Finish();
+  return CloseBoth(code, std::move(in), std::move(out));
 }

@@ -13,3 +13,8 @@ inline constexpr std::uint64_t kGunzipOutputLimit = std::uint64_t{64} << 20;
 // would pass kGunzipOutputLimit (target then holds at most the limit). Both files are closed on
 // every path. Throws std::system_error when either file cannot be opened.
 int GunzipFile(const std::string& source, const std::string& target);
+
+// GunzipFile then FixQuoteEntities on the target, in one pass: the target ends with exactly the
+// bytes those two calls would leave in it, the document is never held whole. Same codes as
+// GunzipFile; a failed write throws std::system_error instead of giving -1.
+int GunzipFixedFile(const std::string& source, const std::string& target);

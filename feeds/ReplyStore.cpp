@@ -43,11 +43,10 @@ FeedReadResult StoreFeedReply(std::string_view replyData, std::string_view feedN
   EnsureOfflineFolder();
   const std::string copy = OfflineCopyPath(feedName);
   StagingFile staging(copy + ".part");
-  if (GunzipFile(tmpInFile, staging.Path()) == -4) {
+  if (GunzipFixedFile(tmpInFile, staging.Path()) == -4) {
     throw std::runtime_error("the reply inflates beyond " +
                              std::to_string(kGunzipOutputLimit >> 20) + " MiB");
   }
-  FixQuoteEntities(staging.Path());
   FeedReadResult result = ReadFeedDocument(staging.Path(), fullSize, items, cause);
   if (result != FeedReadResult::Ok) {
     return FeedReadResult::Unreadable;

@@ -9,9 +9,10 @@ std::string TmpInFilePath();
 
 // The end of a download, from the received body to the item list, in one call:
 //  1. writes replyData to tmpinfile;
-//  2. creates oldRSS/ when missing and decompresses tmpinfile (GunzipFile) into a staging file
-//     beside the feed's copy, OfflineCopyPath(feedName) + ".part";
-//  3. fixes its quote references (FixQuoteEntities) and reads it into items (ReadFeedDocument);
+//  2. creates oldRSS/ when missing and decompresses tmpinfile into a staging file beside the
+//     feed's copy, OfflineCopyPath(feedName) + ".part", fixing its quote references on the way
+//     (GunzipFixedFile: the bytes of GunzipFile then FixQuoteEntities);
+//  3. reads it into items (ReadFeedDocument);
 //  4. Ok: the staging file replaces the copy, tmpinfile is deleted, fullSize is the document's
 //     originalSize (0 when it is not in its place);
 //     Unreadable: the reply is not a feed document (an error page, a cut reply); items are cleared,

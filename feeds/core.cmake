@@ -5,6 +5,7 @@ lentix_core_library(feeds
   feeds/FixQuoteEntities.cpp
   feeds/Gunzip.cpp
   feeds/OfflineCopy.cpp
+  feeds/QuoteEntityFixer.cpp
   feeds/ReplyStore.cpp
   feeds/Savings.cpp
   DEPS lentix_core_xml lentix_core_reading lentix_core_config ZLIB::ZLIB)

@@ -75,11 +75,10 @@ void Report(benchmark::State& state, std::size_t documentSize) {
   state.counters["doc_MB"] = static_cast<double>(documentSize) / (1 << 20);
 }
 
-// Gunzip into the copy, fix its quotes, read it: what the end of a download does.
+// Gunzip into the copy fixing its quotes on the way, read it: what the end of a download does.
 FeedReadResult EndOfReply(const std::string& folder, FeedItemList& items) {
   int fullSize = 0;
-  GunzipFile(folder + "reply", folder + "copy.xml");
-  FixQuoteEntities(folder + "copy.xml");
+  GunzipFixedFile(folder + "reply", folder + "copy.xml");
   return ReadFeedDocument(folder + "copy.xml", fullSize, items);
 }
 
@@ -142,7 +141,7 @@ void BM_EndOfReplyPeakHeap(benchmark::State& state) {
     }
     pipelinePeak = StopHeapTracking();
     StartHeapTracking();
-    GunzipFile(folder + "reply", folder + "copy.xml");
+    GunzipFixedFile(folder + "reply", folder + "copy.xml");
     gunzipPeak = StopHeapTracking();
   }
   state.counters["peak_heap_MB"] = static_cast<double>(pipelinePeak) / (1 << 20);
@@ -152,12 +151,12 @@ void BM_EndOfReplyPeakHeap(benchmark::State& state) {
   Report(state, document.size());
 }
 
-void BM_GunzipOnly(benchmark::State& state) {
+void BM_GunzipAndQuoteFix(benchmark::State& state) {
   const std::string& document = Document(state);
   const std::string folder = WorkFolder();
   WriteFile(folder + "reply", lentix::test::GzipBytes(document));
   for (auto _ : state) {
-    GunzipFile(folder + "reply", folder + "copy.xml");
+    GunzipFixedFile(folder + "reply", folder + "copy.xml");
   }
   Report(state, document.size());
 }
@@ -200,7 +199,7 @@ void BM_PlainExpat(benchmark::State& state) {
 BENCHMARK(BM_EndOfReply)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreFeedReply)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndOfReplyPeakHeap)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GunzipOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GunzipAndQuoteFix)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFeedDocumentOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlTreeOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainExpat)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
