@@ -40,6 +40,19 @@ const char* FindLessThan(const char* p, const char* end) {
   return found != nullptr ? static_cast<const char*>(found) : end;
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// The sum of the 16 byte counters in counters.
+std::size_t SumBytes(__m128i counters) {
+  const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+  return static_cast<std::size_t>(_mm_cvtsi128_si32(sums) +
+                                  _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+}
+
+}  // namespace
+#endif
+
 AngleCounts CountAngles(std::string_view text) {
   AngleCounts counts;
   const char* p = text.data();
@@ -47,12 +60,17 @@ AngleCounts CountAngles(std::string_view text) {
 #if defined(__SSE2__)
   const __m128i less = _mm_set1_epi8('<');
   const __m128i greater = _mm_set1_epi8('>');
-  for (; end - p >= 16; p += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    counts.less +=
-        std::popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, less))));
-    counts.greater +=
-        std::popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, greater))));
+  while (end - p >= 16) {
+    // Byte counters take at most 255 blocks before they are summed.
+    __m128i lessCounters = _mm_setzero_si128();
+    __m128i greaterCounters = _mm_setzero_si128();
+    for (int block = 0; block < 255 && end - p >= 16; ++block, p += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      lessCounters = _mm_sub_epi8(lessCounters, _mm_cmpeq_epi8(bytes, less));
+      greaterCounters = _mm_sub_epi8(greaterCounters, _mm_cmpeq_epi8(bytes, greater));
+    }
+    counts.less += SumBytes(lessCounters);
+    counts.greater += SumBytes(greaterCounters);
   }
 #endif
   for (; p != end; ++p) {

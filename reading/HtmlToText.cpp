@@ -3,6 +3,7 @@
 thread_local std::unique_ptr<THTMLParser> SharedParser;
 
 std::string HtmlToText(std::string_view raw) {
+  SharedParser.reset();  // the previous conversion's elements go first
   SharedParser = std::make_unique<THTMLParser>();
   SharedParser->ClearElements();
   SharedParser->Scan(raw);

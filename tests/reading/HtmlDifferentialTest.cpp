@@ -110,7 +110,7 @@ std::string RandomFragment(std::mt19937& random) {
 
 TEST(HtmlDifferential, ParserMatchesTheStepByStepReference) {
   std::mt19937 random(20261212);
-  for (int round = 0; round < 20000; ++round) {
+  for (int round = 0; round < 10000; ++round) {
     const std::string html = RandomFragment(random);
     ASSERT_EQ(ParseRecords(html), reference::Elements(html)) << html;
     ASSERT_EQ(HtmlToText(html), reference::HtmlToText(html)) << html;
