@@ -1,6 +1,7 @@
 #include "xml/XmlReader.h"
 
 #include <expat.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,9 +13,19 @@
 namespace {
 
 constexpr int kParseSlice = 1 << 16;
-constexpr int kReadBlock = 1 << 18;
+constexpr std::size_t kReadBlock = 1 << 18;
+// Larger files are read in blocks of kReadBlock after their first kWholeFileLimit bytes.
+constexpr std::size_t kWholeFileLimit = std::size_t{1} << 28;
 
 bool IsXmlBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == text.npos; }
+
+// The size of the open file, 0 when it cannot tell.
+std::size_t FileSize(std::FILE* file) {
+  struct stat status {};
+  return fstat(fileno(file), &status) == 0 && status.st_size > 0
+             ? static_cast<std::size_t>(status.st_size)
+             : 0;
+}
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -52,18 +63,22 @@ class XmlNodeReader {
     } while (size > 0);
   }
 
+  // The file goes to expat as one final buffer when it can: after every buffer but the last,
+  // expat counts lines and columns through it again, which costs about as much as the handlers.
   void ParseFile(std::FILE* file, const std::string& fileName) {
-    for (;;) {
-      void* buffer = XML_GetBuffer(parser_, kReadBlock);
+    std::size_t wholeFile = std::min<std::size_t>(FileSize(file) + 1, kWholeFileLimit);
+    for (std::size_t want = wholeFile;; want = kReadBlock) {
+      void* buffer = XML_GetBuffer(parser_, static_cast<int>(want));
       if (buffer == nullptr) {
         throw std::bad_alloc();
       }
-      std::size_t got = std::fread(buffer, 1, kReadBlock, file);
+      std::size_t got = std::fread(buffer, 1, want, file);
       if (std::ferror(file)) {
         throw std::system_error(errno, std::generic_category(), "cannot read " + fileName);
       }
-      Check(XML_ParseBuffer(parser_, static_cast<int>(got), got == 0));
-      if (got == 0) {
+      bool last = got < want;
+      Check(XML_ParseBuffer(parser_, static_cast<int>(got), last));
+      if (last) {
         return;
       }
     }
