@@ -224,7 +224,8 @@ std::string IniText(const TIniFileModel& model) {
 
 std::string TIniFile::TemporaryPath(std::string_view path) {
   const size_t slash = path.rfind('/');
-  const std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+  const std::string_view folder =
+      slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   std::string temporary(folder);
   temporary += '.';
@@ -279,8 +280,7 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     struct stat opened {};
     struct stat named {};
     if (::fstat(candidate, &opened) == 0 && ::stat(temporary.c_str(), &named) == 0 &&
-        opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
-        S_ISREG(opened.st_mode)) {
+        opened.st_dev == named.st_dev && opened.st_ino == named.st_ino && S_ISREG(opened.st_mode)) {
       fd = candidate;
     } else {
       ::close(candidate);

@@ -6,12 +6,12 @@
 
 // ---- The model and its byte rules (Part 2.1), usable without a file ----
 struct TIniFileKey {
-  std::string name;   // a comment entry: the whole comment line (begins with ";"), value empty
+  std::string name;  // a comment entry: the whole comment line (begins with ";"), value empty
   std::string value;
   bool operator==(const TIniFileKey&) const = default;
 };
 struct TIniFileSection {
-  std::string name;   // the leading comment section: its first comment line (begins with ";")
+  std::string name;  // the leading comment section: its first comment line (begins with ";")
   std::vector<TIniFileKey> keys;
   bool operator==(const TIniFileSection&) const = default;
 };
@@ -31,18 +31,25 @@ bool IsIniComment(const TIniFileKey& key);
 // ---- The component ----
 class TIniFile {
  public:
-  explicit TIniFile(std::string path);  // reads the whole file; absent file = empty model;
-                                        // unreadable: throws std::runtime_error("Unable to open file \"<path>\"")
+  // Reads the whole file; an absent file (or a folder at the path) gives an empty model; a file
+  // that cannot be read throws std::runtime_error("Unable to open file \"<path>\"").
+  explicit TIniFile(std::string path);
   bool SectionHasKeys(std::string_view section) const;
   bool KeyExists(std::string_view section, std::string_view key) const;
-  std::string ReadText(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+  std::string ReadText(std::string_view section, std::string_view key,
+                       std::string_view defaultValue) const;
+  // Changes the model and rewrites the file at once (atomically). A file that cannot be written
+  // throws std::runtime_error("Unable to create file \"<path>\""); the model keeps the change.
+  // WriteNumber, and RemoveKey when it removes something, rewrite and throw the same way.
   void WriteText(std::string_view section, std::string_view key, std::string_view value);
-                                        // cannot write: throws std::runtime_error("Unable to create file \"<path>\"")
+  // Part 2.1 numbers with the regional separators (ParseNumber / FormatNumber, config/Regional.h).
   double ReadNumber(std::string_view section, std::string_view key, double defaultValue) const;
   void WriteNumber(std::string_view section, std::string_view key, double value);
   void ListKeys(std::string_view section, std::vector<std::string>& target) const;
   void RemoveKey(std::string_view section, std::string_view key);
 
+  // Beside the API of the issue: the path given, and the model (always what a fresh open of the
+  // file gives after a write).
   const std::string& Path() const { return path_; }
   const TIniFileModel& Sections() const { return sections_; }
 

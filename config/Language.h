@@ -10,9 +10,9 @@
 class TIniFile;
 
 // Where the setting lives (Part 2.1) and the built-in marker.
-inline constexpr std::string_view kSettingsSection = "sito";       // section of Lentix.ini
-inline constexpr std::string_view kLanguageKey = "language";       // key in it
-inline constexpr std::string_view kBuiltInLanguage = "ITA";        // compared exactly
+inline constexpr std::string_view kSettingsSection = "sito";  // section of Lentix.ini
+inline constexpr std::string_view kLanguageKey = "language";  // key in it
+inline constexpr std::string_view kBuiltInLanguage = "ITA";   // compared exactly
 // Section of a language file holding the message texts.
 inline constexpr std::string_view kMessageSection = "generico";
 

@@ -87,8 +87,8 @@ void ApplyLanguage(QWidget* screen, bool includeMenuItems, const TIniFile& langu
 
 void ChangeLanguage(const QString& restartNotice) {
   const QChar nul(u'\0');
-  const QString filters = QStringLiteral("language files (*.lng)") + nul + QStringLiteral("*.lng") +
-                          nul + nul;
+  const QString filters =
+      QStringLiteral("language files (*.lng)") + nul + QStringLiteral("*.lng") + nul + nul;
   const QString chosen = CurrentDevice().myOpenSaveDialog(0, QString(), filters, QString());
   if (chosen.isEmpty() || chosen == QStringLiteral("CANCEL")) {
     return;

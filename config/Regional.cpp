@@ -34,8 +34,11 @@ Digits DecimalDigits(double magnitude) {
     }
   }
   if (p < end) {
-    ++p;  // 'e'
-    d.exponent = std::atoi(std::string(p, end).c_str());
+    ++p;  // 'e', then a sign and at least two digits
+    if (p < end && *p == '+') {
+      ++p;
+    }
+    std::from_chars(p, end, d.exponent);
   }
   return d;
 }

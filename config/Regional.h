@@ -9,7 +9,7 @@
 #include <string_view>
 
 struct RegionalSettings {
-  std::string decimalSeparator = ".";   // may be more than one byte in a UTF-8 locale
+  std::string decimalSeparator = ".";  // may be more than one byte in a UTF-8 locale
   std::string thousandSeparator = ",";
   // Date and time patterns in Qt's notation, interpreted by FormatDateTime below (no Qt needed):
   //   d dd ddd dddd   day 1..31 / 01..31 / short day name / long day name
@@ -30,9 +30,9 @@ struct RegionalSettings {
                                           "Thursday", "Friday", "Saturday"};
   std::array<std::string, 12> shortMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  std::array<std::string, 12> longMonthNames{"January", "February", "March",     "April",
-                                             "May",     "June",     "July",      "August",
-                                             "September", "October", "November", "December"};
+  std::array<std::string, 12> longMonthNames{"January",   "February", "March",    "April",
+                                             "May",       "June",     "July",     "August",
+                                             "September", "October",  "November", "December"};
   std::string amText = "AM";
   std::string pmText = "PM";
 };

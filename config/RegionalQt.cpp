@@ -28,8 +28,10 @@ RegionalSettings RegionalFromLocale(const QLocale& locale) {
   }
   for (int day = 0; day < 7; ++day) {
     const int qtDay = day == 0 ? 7 : day;  // Qt: 1 = Monday ... 7 = Sunday; tm_wday: 0 = Sunday
-    settings.shortDayNames[static_cast<size_t>(day)] = Utf8(locale.dayName(qtDay, QLocale::ShortFormat));
-    settings.longDayNames[static_cast<size_t>(day)] = Utf8(locale.dayName(qtDay, QLocale::LongFormat));
+    settings.shortDayNames[static_cast<size_t>(day)] =
+        Utf8(locale.dayName(qtDay, QLocale::ShortFormat));
+    settings.longDayNames[static_cast<size_t>(day)] =
+        Utf8(locale.dayName(qtDay, QLocale::LongFormat));
   }
   for (int month = 0; month < 12; ++month) {
     settings.shortMonthNames[static_cast<size_t>(month)] =

@@ -1,7 +1,7 @@
 // The settings file as the screens use it: open + 10 ReadText on a 200-entry file, and one
 // WriteText on it (the rewrite an OPML import does once per feed). Run by hand in a Release build:
-//   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLENTIX_BENCH=ON -DLENTIX_TESTS=OFF
-//   ninja -C build-bench config_ini_bench && build-bench/bench/config_ini_bench
+//   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLENTIX_BENCH=ON
+//   -DLENTIX_TESTS=OFF ninja -C build-bench config_ini_bench && build-bench/bench/config_ini_bench
 // LENTIX_BENCH_DIR picks the folder the file lives in (default: the system's temporary folder),
 // so the disk the write goes to can be chosen.
 #include <benchmark/benchmark.h>
@@ -19,7 +19,8 @@ class BenchFile {
  public:
   BenchFile() {
     const char* base = std::getenv("LENTIX_BENCH_DIR");
-    folder_ = std::filesystem::path(base != nullptr ? base : std::filesystem::temp_directory_path().c_str()) /
+    folder_ = std::filesystem::path(
+                  base != nullptr ? base : std::filesystem::temp_directory_path().c_str()) /
               ("lentix-ini-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
     path_ = (folder_ / "Lentix.ini").string();
@@ -28,8 +29,9 @@ class BenchFile {
     model[0].keys = {{"language", "ITA"}, {"url", "http://lentix.example.org/"}, {"costo", "0.02"}};
     model[1].name = "urls";
     for (int i = 0; model[0].keys.size() + model[1].keys.size() < 200; ++i) {
-      model[1].keys.push_back({"Feed number " + std::to_string(i),
-                               "http://news.example.org/rss/category-" + std::to_string(i) + ".xml"});
+      model[1].keys.push_back(
+          {"Feed number " + std::to_string(i),
+           "http://news.example.org/rss/category-" + std::to_string(i) + ".xml"});
     }
     ReplaceFileAtomically(path_, IniText(model));
   }
@@ -46,8 +48,8 @@ class BenchFile {
 
 void BM_OpenAndTenReads(benchmark::State& state) {
   BenchFile file;
-  const char* keys[10] = {"Feed number 0",   "Feed number 50",  "Feed number 100", "Feed number 150",
-                          "Feed number 196", "feed NUMBER 7",   "missing feed",    "Feed number 99",
+  const char* keys[10] = {"Feed number 0",   "Feed number 50", "Feed number 100", "Feed number 150",
+                          "Feed number 196", "feed NUMBER 7",  "missing feed",    "Feed number 99",
                           "Feed number 120", "Feed number 180"};
   for (auto _ : state) {
     const TIniFile ini(file.Path());

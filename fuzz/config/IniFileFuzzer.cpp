@@ -9,7 +9,6 @@
 //     every one the object's model equals what a fresh open of the file gives.
 #include <unistd.h>
 
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

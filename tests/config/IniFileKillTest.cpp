@@ -116,9 +116,10 @@ TEST(IniFileAtomicReplace, AWriterKilledAtRandomMomentsLeavesACompleteOldOrNewFi
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%d kills in %.2f s: %d advanced the file, %d left the temporary file behind, "
-              "last generation %ld\n",
-              kKills, seconds, killsThatAdvanced, killsWithTemporaryLeft, last);
+  std::printf(
+      "%d kills in %.2f s: %d advanced the file, %d left the temporary file behind, "
+      "last generation %ld\n",
+      kKills, seconds, killsThatAdvanced, killsWithTemporaryLeft, last);
   EXPECT_GT(killsThatAdvanced, 0);  // the children did write
 
   // The next write takes the leftover away.

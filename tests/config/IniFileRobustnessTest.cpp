@@ -30,7 +30,9 @@ std::string ErrorOf(Action action) {
 }
 
 std::string OpenError(const std::string& path) { return "Unable to open file \"" + path + "\""; }
-std::string CreateError(const std::string& path) { return "Unable to create file \"" + path + "\""; }
+std::string CreateError(const std::string& path) {
+  return "Unable to create file \"" + path + "\"";
+}
 
 // A string literal with its NUL bytes.
 template <size_t N>
@@ -56,7 +58,7 @@ TEST(IniFileBadInput, TenMegabytesOfRandomBytes) {
   TempDir dir;
   const std::string path = (dir / "Lentix.ini").string();
   std::mt19937 random(7);
-  std::string bytes(10 * 1024 * 1024, '\0');
+  std::string bytes(size_t{10} * 1024 * 1024, '\0');
   for (char& c : bytes) {
     c = static_cast<char>(random());
   }
@@ -78,7 +80,7 @@ TEST(IniFileBadInput, TenMegabytesOfRandomBytes) {
 TEST(IniFileBadInput, NulBytes) {
   TempDir dir;
   const std::string path = (dir / "Lentix.ini").string();
-  WriteFileBytes(dir / "Lentix.ini", std::string(1024 * 1024, '\0'));
+  WriteFileBytes(dir / "Lentix.ini", std::string(size_t{1024} * 1024, '\0'));
   {
     TIniFile ini(path);
     EXPECT_TRUE(ini.Sections().empty());  // NUL is a blank: every line trims to nothing
@@ -98,7 +100,7 @@ TEST(IniFileBadInput, NulBytes) {
 TEST(IniFileBadInput, OneMegabyteLine) {
   TempDir dir;
   const std::string path = (dir / "Lentix.ini").string();
-  const std::string value(1024 * 1024, 'x');
+  const std::string value(size_t{1024} * 1024, 'x');
   WriteFileBytes(dir / "Lentix.ini", "[urls]\nlong=" + value + "\n" + value + "\n" + value);
   TIniFile ini(path);
   EXPECT_EQ(ini.ReadText("urls", "long", ""), value);
@@ -153,8 +155,8 @@ TEST(IniFileBadInput, AFileOrFolderWithoutWritePermission) {
   EXPECT_EQ(ErrorOf([&] { readOnly.WriteText("sito", "url", "new"); }), CreateError(path));
   EXPECT_EQ(ReadFileBytes(dir / "Lentix.ini"), "[sito]\nurl=old\n");
   std::filesystem::permissions(dir / "Lentix.ini", std::filesystem::perms::owner_all);
-  std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read |
-                                               std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   TIniFile lockedFolder(path);
   EXPECT_EQ(ErrorOf([&] { lockedFolder.WriteText("sito", "url", "new"); }), CreateError(path));
   std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
@@ -213,8 +215,8 @@ TEST(IniFileAtomicReplace, KeepsPermissionsAndWritesThroughASymbolicLink) {
   TempDir dir;
   const std::string path = (dir / "Lentix.ini").string();
   WriteFileBytes(dir / "Lentix.ini", "[a]\n");
-  std::filesystem::permissions(dir / "Lentix.ini", std::filesystem::perms::owner_read |
-                                                       std::filesystem::perms::owner_write);
+  std::filesystem::permissions(
+      dir / "Lentix.ini", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   TIniFile(path).WriteText("a", "b", "c");
   EXPECT_EQ(std::filesystem::status(dir / "Lentix.ini").permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

@@ -60,11 +60,13 @@ TEST(IniParse, TrimsEveryByteFrom0x00To0x20AtBothEndsOfLinesNamesAndValues) {
   EXPECT_EQ(model[0].name, "s");
   EXPECT_EQ(model[0].keys, (Keys{{"key", "value with  inner  blanks"}}));
   // 0x21 and bytes above 0x7f are not blanks.
-  EXPECT_EQ(ParseIniText("[s]\n!a=b!\n\xa0k=v\xa0")[0].keys, (Keys{{"!a", "b!"}, {"\xa0k", "v\xa0"}}));
+  EXPECT_EQ(ParseIniText("[s]\n!a=b!\n\xa0k=v\xa0")[0].keys,
+            (Keys{{"!a", "b!"}, {"\xa0k", "v\xa0"}}));
 }
 
 TEST(IniParse, SectionHeadersAreTakenUntrimmedAndEveryHeaderStartsANewSection) {
-  const TIniFileModel model = ParseIniText("[ urls ]\na=1\n[urls]\nb=2\n[]\nc=3\n[urls]\nd=4\n[x]]\n[[y]\n");
+  const TIniFileModel model =
+      ParseIniText("[ urls ]\na=1\n[urls]\nb=2\n[]\nc=3\n[urls]\nd=4\n[x]]\n[[y]\n");
   ASSERT_EQ(model.size(), 6u);
   EXPECT_EQ(model[0].name, " urls ");
   EXPECT_EQ(model[1].name, "urls");
@@ -76,9 +78,11 @@ TEST(IniParse, SectionHeadersAreTakenUntrimmedAndEveryHeaderStartsANewSection) {
 }
 
 TEST(IniParse, EntriesSplitAtTheFirstEqualsSignAndLinesWithoutOneHaveNoName) {
-  const TIniFileModel model = ParseIniText("[s]\na=b=c\n=only value\nno equals sign\nempty=\n  = \n");
-  EXPECT_EQ(model[0].keys, (Keys{{"a", "b=c"}, {"", "only value"}, {"", "no equals sign"},
-                                 {"empty", ""}, {"", ""}}));
+  const TIniFileModel model =
+      ParseIniText("[s]\na=b=c\n=only value\nno equals sign\nempty=\n  = \n");
+  EXPECT_EQ(
+      model[0].keys,
+      (Keys{{"a", "b=c"}, {"", "only value"}, {"", "no equals sign"}, {"empty", ""}, {"", ""}}));
 }
 
 TEST(IniParse, OnePairOfMatchingQuotesIsStrippedFromValues) {
@@ -118,7 +122,8 @@ TEST(IniParse, CommentsAndTheLeadingCommentSection) {
       "  ;indented = comment\n");
   ASSERT_EQ(model.size(), 2u);
   EXPECT_EQ(model[0].name, "; first comment");
-  EXPECT_EQ(model[0].keys, (Keys{{"lost too?", "no: the comment section is current"}, {";second", ""}}));
+  EXPECT_EQ(model[0].keys,
+            (Keys{{"lost too?", "no: the comment section is current"}, {";second", ""}}));
   EXPECT_EQ(model[1].name, "sito");
   EXPECT_EQ(model[1].keys, (Keys{{"; inside", ""}, {"a", "1"}, {";indented = comment", ""}}));
 }
@@ -140,7 +145,7 @@ TEST(IniNames, AsciiCaseOnlyFirstMatchAndNamesThatAreNeverFound) {
   EXPECT_TRUE(IniNameMatches("Language", "LANGUAGE"));
   EXPECT_TRUE(IniNameMatches("a[Z]", "A[z]"));
   EXPECT_FALSE(IniNameMatches("\xC3\xA0", "\xC3\x80"));  // à / À: not ASCII, bytes must be equal
-  EXPECT_FALSE(IniNameMatches("@", "`"));                  // neighbours of the letters
+  EXPECT_FALSE(IniNameMatches("@", "`"));                // neighbours of the letters
   EXPECT_FALSE(IniNameMatches("[", "{"));
   EXPECT_FALSE(IniNameMatches("urls", " urls "));
   EXPECT_FALSE(IniNameMatches("", ""));
@@ -330,8 +335,9 @@ TEST_F(IniFixture, NewEntriesGoToTheEndOfTheirSectionAndNewSectionsToTheEnd) {
   ini.WriteText("urls", "b", "2");
   ini.WriteText("other", "c", "3");
   ini.WriteText("sito", "language", "ITA");
-  EXPECT_EQ(Bytes(),
-            "[urls]\r\na=1\r\nb=2\r\n\r\n[sito]\r\nurl=u\r\nlanguage=ITA\r\n\r\n[other]\r\nc=3\r\n");
+  EXPECT_EQ(
+      Bytes(),
+      "[urls]\r\na=1\r\nb=2\r\n\r\n[sito]\r\nurl=u\r\nlanguage=ITA\r\n\r\n[other]\r\nc=3\r\n");
 }
 
 TEST_F(IniFixture, ASectionNameBeginningWithASemicolonIsNeverFoundAndWritesAsAComment) {

@@ -108,7 +108,7 @@ TEST_F(LanguageFixture, MainScreenPassCoversLabelsAndMenuItemsNeverTheWindowCapt
   const TIniFile file(LanguageFile("English.lng",
                                    "[Form1]\n"
                                    "Label3=Help\n"
-                                   "label1=Read feeds\n"          // ASCII case ignored
+                                   "label1=Read feeds\n"  // ASCII case ignored
                                    "Image1=no caption, no change\n"
                                    "MenuItem1=Menu EN\n"
                                    "MenuItem6=Edit EN\n"
@@ -136,7 +136,8 @@ TEST_F(LanguageFixture, MainScreenPassCoversLabelsAndMenuItemsNeverTheWindowCapt
 TEST_F(LanguageFixture, WithoutMenuItemsOnlyControlsTakePart) {
   MainScreen screen;
   screen.window->setObjectName(QStringLiteral("Form4"));
-  const TIniFile file(LanguageFile("x.lng", "[Form4]\nLabel3=Help\nMenuItem2=back EN\nMenuItem1=M\n"));
+  const TIniFile file(
+      LanguageFile("x.lng", "[Form4]\nLabel3=Help\nMenuItem2=back EN\nMenuItem1=M\n"));
   ApplyLanguage(screen.window.get(), false, file);
   EXPECT_EQ(screen.label3->text(), QStringLiteral("Help"));
   EXPECT_EQ(screen.menuItem2->text(), QStringLiteral("Leggi RSS"));
@@ -160,7 +161,8 @@ TEST_F(LanguageFixture, ControlsButtonsEditBoxesAndMemosEmptyCaptionsStayAlone) 
   auto* emptyBox = Named<QLineEdit>(&form, "edit1");
   auto* memo = Named<QPlainTextEdit>(&form, "Memo1");
   memo->setPlainText(QStringLiteral("line one\nline two\nline three"));
-  for (QWidget* w : std::initializer_list<QWidget*>{button1, button3, label1, editurl, box, emptyBox, memo}) {
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{button1, button3, label1, editurl, box, emptyBox, memo}) {
     layout->addWidget(w);
   }
   const TIniFile file(LanguageFile("x.lng",
@@ -212,13 +214,18 @@ TEST_F(LanguageFixture, ChangeLanguageWritesThePathAndShowsTheNoticeWithTheFileN
   ASSERT_EQ(dialogs.Shown().size(), 1u);
   EXPECT_EQ(dialogs.Shown()[0].kind, ShownBox::Kind::Message);
   EXPECT_EQ(dialogs.Shown()[0].text,
-            QStringLiteral("Riavviare l'applicazione per rendere effettivo il nuovo language English.lng"));
+            QStringLiteral(
+                "Riavviare l'applicazione per rendere effettivo il nuovo language English.lng"));
 }
 
 TEST_F(LanguageFixture, ChangeLanguageWithoutSettingsFileCreatesOnlySito) {
   ScriptedDialogs dialogs;
   ScriptedDevice device;
-  const std::string chosen = (dir_ / "Fran\xC3\xA7" "ais" / "\xE6\x97\xA5\xE6\x9C\xAC.lng").string();
+  const std::string chosen = (dir_ /
+                              "Fran\xC3\xA7"
+                              "ais" /
+                              "\xE6\x97\xA5\xE6\x9C\xAC.lng")
+                                 .string();
   device.AnswerFileDialog(QString::fromUtf8(chosen.c_str()));
   ChangeLanguage(QStringLiteral("Restart"));
   EXPECT_EQ(SettingsBytes(), "[sito]\r\nlanguage=" + chosen + "\r\n");  // UTF-8 bytes

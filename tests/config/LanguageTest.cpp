@@ -21,7 +21,8 @@ TEST(MessageTable, KeysBuiltInTextsAndFallbacksOfPart22) {
        "Riavviare l'applicazione per rendere effettivo il nuovo language"},
       {Message::CLnoXml, "CLnoXml", "Il file non \xC3\xA8 un xml"},
       {Message::CL_newserverurl, "CL_newserverurl", "nuovo url del server"},
-      {Message::CL_feedpresente, "CL_feedpresente", "E' gi\xC3\xA0 presente un feed RSS scaricato il"},
+      {Message::CL_feedpresente, "CL_feedpresente",
+       "E' gi\xC3\xA0 presente un feed RSS scaricato il"},
       {Message::CL_rieseguiDownl, "CL_rieseguiDownl",
        ". Vuoi rieseguire il download ed aggiornare i dati? Scegliere NO per rileggerlo offline"},
       {Message::CL_exists, "CL_exists", "\xC3\xA8 gi\xC3\xA0 esistente nel file Lentix.ini"},
@@ -44,7 +45,7 @@ TEST(MessageTable, KeysBuiltInTextsAndFallbacksOfPart22) {
     if (rows[i].id == Message::CL_riavvio) {
       fallback += " ";
     } else if (rows[i].id == Message::CL_newserverurl) {
-      fallback = " " + fallback;
+      fallback.insert(0, " ");
     }
     EXPECT_EQ(definition.fallback, fallback) << rows[i].key;
   }
@@ -71,7 +72,10 @@ TEST(LanguageFilePath, ItaEmptyOrAMissingFileMeanTheBuiltInLanguage) {
   EXPECT_EQ(LanguageFilePath("ITA "), std::nullopt);  // no such file either
   std::filesystem::current_path(cwd);
   // UTF-8 names
-  const std::string accented = (dir / "Fran\xC3\xA7" "ais \xE2\x82\xAC.lng").string();
+  const std::string accented = (dir /
+                                "Fran\xC3\xA7"
+                                "ais \xE2\x82\xAC.lng")
+                                   .string();
   WriteFileBytes(accented, "[generico]\n");
   EXPECT_EQ(LanguageFilePath(accented), accented);
 }
@@ -96,7 +100,7 @@ TEST(MessageText, BuiltInWithoutAFileTheFilesTextOrTheFallback) {
             "Riavviare l'applicazione per rendere effettivo il nuovo language");
   EXPECT_EQ(MessageText(Message::CL_riavvio, &file), "Restart to apply");
   EXPECT_EQ(MessageText(Message::CLnoXml, &file), "Not an XML file");  // any ASCII case
-  EXPECT_EQ(MessageText(Message::CL_vuoti, &file), "");  // present but empty: empty
+  EXPECT_EQ(MessageText(Message::CL_vuoti, &file), "");                // present but empty: empty
   EXPECT_EQ(MessageText(Message::CL_newserverurl, &file), " nuovo url del server");
   EXPECT_EQ(MessageText(Message::CL_confirmdel, &file), "Vuoi realmente cancellare il record?");
   // No section generico at all: the fallbacks.

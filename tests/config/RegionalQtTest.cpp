@@ -23,7 +23,9 @@ TEST(RegionalFromLocale, SeparatorsOfKnownLocales) {
     const char* thousands;
   };
   const Case cases[] = {
-      {"it_IT", ",", "."}, {"de_DE", ",", "."}, {"en_US", ".", ","},
+      {"it_IT", ",", "."},
+      {"de_DE", ",", "."},
+      {"en_US", ".", ","},
       {"fr_FR", ",", "\xE2\x80\xAF"},  // narrow no-break space in Qt 6.4's CLDR data
       {"C", ".", ","},
   };
@@ -50,8 +52,8 @@ TEST(RegionalFromLocale, DatesAndTimesAreFormattedAsQtFormatsThem) {
       QDateTime(QDate(2010, 7, 18), QTime(23, 59, 59), QTimeZone::utc()),
   };
   int compared = 0;
-  for (const char* name : {"it_IT", "en_US", "en_GB", "de_DE", "fr_FR", "es_ES", "ja_JP",
-                           "ru_RU", "pt_BR", "nl_NL", "sv_SE", "ko_KR", "zh_CN", "C"}) {
+  for (const char* name : {"it_IT", "en_US", "en_GB", "de_DE", "fr_FR", "es_ES", "ja_JP", "ru_RU",
+                           "pt_BR", "nl_NL", "sv_SE", "ko_KR", "zh_CN", "C"}) {
     const QLocale locale{QString::fromLatin1(name)};
     if (locale.zeroDigit() != QLatin1String("0")) {
       continue;  // the Qt-free formatter writes ASCII digits

@@ -89,16 +89,22 @@ TEST(ParseNumber, Table) {
       {",", ".", "1.5", 15.0},
       {",", " ", "1 234,5", 1234.5},
       {",", " ", "1.5", 1.5},  // no "," to replace; "1.5" parses as it is
-      {",", "\xE2\x80\xAF", "12\xE2\x80\xAF" "345,6", 12345.6},  // narrow no-break space (fr)
-      {"\xD9\xAB", "\xD9\xAC", "1\xD9\xAC" "000\xD9\xAB" "5", 1000.5},  // Arabic separators
+      {",", "\xE2\x80\xAF",
+       "12\xE2\x80\xAF"
+       "345,6",
+       12345.6},  // narrow no-break space (fr)
+      {"\xD9\xAB", "\xD9\xAC",
+       "1\xD9\xAC"
+       "000\xD9\xAB"
+       "5",
+       1000.5},              // Arabic separators
       {".", "", "1,5", no},  // no thousands separator: nothing removed
   };
   EXPECT_EQ(ParseNumber(std::string_view("1\0", 2)), std::nullopt);
   for (const Case& c : cases) {
     ScopedRegional device(Separators(c.decimal, c.thousands));
-    EXPECT_EQ(ParseNumber(c.text), c.value)
-        << "\"" << c.text << "\" with decimal \"" << c.decimal << "\" thousands \"" << c.thousands
-        << "\"";
+    EXPECT_EQ(ParseNumber(c.text), c.value) << "\"" << c.text << "\" with decimal \"" << c.decimal
+                                            << "\" thousands \"" << c.thousands << "\"";
   }
 }
 
@@ -209,11 +215,24 @@ TEST(RoundHalfEven, TiesAreJudgedOnTheFifteenDigitDecimal) {
     double rounded;
   };
   const Case cases[] = {
-      {0.5, 0},   {1.5, 2},   {2.5, 2},    {3.5, 4},   {-0.5, -0},  {-1.5, -2},
-      {-2.5, -2}, {16.5, 16}, {17.5, 18},  {1100.0000000000002, 1100},
-      {2.4999999999999996, 2}, {2.5000000000000004, 2},  // both show as 2.5 with 15 digits
-      {2.51, 3},  {2.49, 2},  {0.49999999999999994, 0},  {1e300, 1e300},
-      {4503599627370497.0, 4503599627370497.0}, {123456789.5, 123456790},
+      {0.5, 0},
+      {1.5, 2},
+      {2.5, 2},
+      {3.5, 4},
+      {-0.5, -0},
+      {-1.5, -2},
+      {-2.5, -2},
+      {16.5, 16},
+      {17.5, 18},
+      {1100.0000000000002, 1100},
+      {2.4999999999999996, 2},
+      {2.5000000000000004, 2},  // both show as 2.5 with 15 digits
+      {2.51, 3},
+      {2.49, 2},
+      {0.49999999999999994, 0},
+      {1e300, 1e300},
+      {4503599627370497.0, 4503599627370497.0},
+      {123456789.5, 123456790},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << c.value;
@@ -231,14 +250,32 @@ TEST(FormatFixed1, OneDecimalTiesToEvenRegionalSeparatorNoGrouping) {
     const char* text;
   };
   const Case cases[] = {
-      {5.0, "5.0"},     {20.0, "20.0"},   {0.1, "0.1"},      {0.4, "0.4"},
-      {0.25, "0.2"},    {0.35, "0.4"},    {0.45, "0.4"},     {0.05, "0.0"},
-      {0.15, "0.2"},    {0.051, "0.1"},   {0.049, "0.0"},    {0.95, "1.0"},
-      {9.96, "10.0"},   {-1.25, "-1.2"},  {-1.35, "-1.4"},   {-0.04, "0.0"},
-      {-0.05, "0.0"},   {0, "0.0"},       {-0.0, "0.0"},     {1234567.89, "1234567.9"},
-      {123456789.95, "123456790.0"},      {0.30000000000000004, "0.3"},
-      {1e20, "100000000000000000000.0"},  {1e-20, "0.0"},
-      {0.02 * 50 / 10, "0.1"},            {0.02 * 200 / 10, "0.4"},
+      {5.0, "5.0"},
+      {20.0, "20.0"},
+      {0.1, "0.1"},
+      {0.4, "0.4"},
+      {0.25, "0.2"},
+      {0.35, "0.4"},
+      {0.45, "0.4"},
+      {0.05, "0.0"},
+      {0.15, "0.2"},
+      {0.051, "0.1"},
+      {0.049, "0.0"},
+      {0.95, "1.0"},
+      {9.96, "10.0"},
+      {-1.25, "-1.2"},
+      {-1.35, "-1.4"},
+      {-0.04, "0.0"},
+      {-0.05, "0.0"},
+      {0, "0.0"},
+      {-0.0, "0.0"},
+      {1234567.89, "1234567.9"},
+      {123456789.95, "123456790.0"},
+      {0.30000000000000004, "0.3"},
+      {1e20, "100000000000000000000.0"},
+      {1e-20, "0.0"},
+      {0.02 * 50 / 10, "0.1"},
+      {0.02 * 200 / 10, "0.4"},
       {std::numeric_limits<double>::quiet_NaN(), "NAN"},
       {std::numeric_limits<double>::infinity(), "INF"},
       {-std::numeric_limits<double>::infinity(), "-INF"},
@@ -250,7 +287,9 @@ TEST(FormatFixed1, OneDecimalTiesToEvenRegionalSeparatorNoGrouping) {
   EXPECT_EQ(FormatFixed1(1234.56), "1234,6");
   EXPECT_EQ(FormatFixed1(0.25), "0,2");
   ScopedRegional arabic(Separators("\xD9\xAB", "\xD9\xAC"));
-  EXPECT_EQ(FormatFixed1(5), "5\xD9\xAB" "0");
+  EXPECT_EQ(FormatFixed1(5),
+            "5\xD9\xAB"
+            "0");
 }
 
 // ---- dates and times ----
@@ -328,5 +367,6 @@ TEST(FormatDateTime, OutOfRangeFieldsDoNotCrash) {
   odd.tm_mon = 40;
   odd.tm_wday = -3;
   odd.tm_year = -5000;
-  EXPECT_NO_THROW(FormatDateTime("d dd ddd dddd M MM MMM MMMM yy yyyy h hh H HH m mm s ss t AP", odd));
+  EXPECT_NO_THROW(
+      FormatDateTime("d dd ddd dddd M MM MMM MMMM yy yyyy h hh H HH m mm s ss t AP", odd));
 }
