@@ -1,8 +1,6 @@
 #include "reading/HTMLTag.h"
 
 #include <algorithm>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -29,25 +27,25 @@ std::string_view CrLfToSpace(std::string_view raw, TextArena& arena) {
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
-// One parameter cut from a tag: its bytes, written to a buffer, and where they stand in the tag
-// when they stand there side by side (no space inside them was dropped).
-struct CutParam {
-  std::string_view bytes;
+// Where one parameter stands in the tag: from first to next, with the spaces in between dropped
+// when spaced is set. Only the spaces before its closing quoted stretch can be dropped.
+struct ParamSpan {
   std::size_t first = 0;
-  bool contiguous = true;
+  std::size_t next = 0;
+  bool spaced = false;
 };
 
-// Cuts one parameter from rest, from position pos on, into out (room for the rest): spaces
-// separate parameters, spaces around "=" vanish, a quoted stretch keeps its spaces and quotes and
-// ends the parameter, an unquoted value ends at a space.
-CutParam Cut(std::string_view rest, std::size_t& pos, char* out) {
-  char* o = out;
-  std::size_t first = rest.size();
-  std::size_t next = rest.size();  // the position after the last byte taken
-  auto take = [&](std::size_t from, std::size_t to) {
-    first = o == out ? from : first;
-    o = std::copy(rest.begin() + from, rest.begin() + to, o);
-    next = to;
+// Cuts one parameter from rest, from position pos on: spaces separate parameters, spaces around
+// "=" vanish, a quoted stretch keeps its spaces and quotes and ends the parameter, an unquoted
+// value ends at a space.
+ParamSpan Cut(std::string_view rest, std::size_t& pos) {
+  ParamSpan span{pos, pos, false};
+  bool taken = false;
+  auto take = [&](std::size_t to) {
+    span.spaced = span.spaced || (taken && pos != span.next);
+    span.first = taken ? span.first : pos;
+    span.next = to;
+    taken = true;
   };
   bool seenSpace = false;
   bool seenEquals = false;
@@ -66,7 +64,7 @@ CutParam Cut(std::string_view rest, std::size_t& pos, char* out) {
       }
       const std::size_t close = rest.find(c, pos + 1);
       const std::size_t stop = close == std::string_view::npos ? rest.size() : close + 1;
-      take(pos, stop);
+      take(stop);
       pos = stop;
       break;
     } else if (seenSpace && !seenEquals && c != '=') {
@@ -77,12 +75,29 @@ CutParam Cut(std::string_view rest, std::size_t& pos, char* out) {
       } else if (seenEquals) {
         inValue = true;
       }
-      take(pos, pos + 1);
+      take(pos + 1);
       ++pos;
     }
   }
-  const std::size_t length = o - out;
-  return {{out, length}, first, length == 0 || next - first == length};
+  return span;
+}
+
+// The parameter's bytes: a view of the tag, or a copy without the dropped spaces.
+std::string_view ParamBytes(std::string_view work, ParamSpan span, TextArena& arena) {
+  const std::string_view bytes = work.substr(span.first, span.next - span.first);
+  if (!span.spaced) {
+    return bytes;
+  }
+  char* copy = arena.Allocate(bytes.size());
+  char* o = copy;
+  bool quoted = false;
+  for (char c : bytes) {
+    quoted = quoted || IsQuote(c);
+    if (quoted || c != ' ') {
+      *o++ = c;
+    }
+  }
+  return {copy, static_cast<std::size_t>(o - copy)};
 }
 
 // Comment parameters lose the closing "--" (and a script's "//--").
@@ -104,21 +119,15 @@ void THTMLTag::Parse(std::string_view raw, TextArena& arena) {
   std::size_t pos = std::min(work.find(' '), work.size());
   Name = arena.Upper(work.substr(0, pos));
   const bool comment = Name == "!--";
-  // Kept between tags, so cutting parameters allocates nothing once they have grown.
-  thread_local std::string buffer;
-  thread_local std::vector<THTMLParam> params;
-  buffer.resize(std::max(buffer.size(), work.size()));
-  params.clear();
+  TextArena::GrowingArray<THTMLParam> params(arena);
   while (pos < work.size()) {
-    CutParam p = Cut(work, pos, buffer.data());
+    std::string_view p = ParamBytes(work, Cut(work, pos), arena);
     if (comment) {
-      p.bytes = TrimCommentParam(p.bytes);
+      p = TrimCommentParam(p);
     }
-    if (!p.bytes.empty()) {
-      // A parameter standing as such in the tag is a view of it, as the tag's bytes are.
-      params.emplace_back().Parse(
-          p.contiguous ? work.substr(p.first, p.bytes.size()) : arena.Copy(p.bytes), arena);
+    if (!p.empty()) {
+      params.Add().Parse(p, arena);
     }
   }
-  Params = arena.CopyArray(std::span<const THTMLParam>(params));
+  Params = params.Items();
 }
