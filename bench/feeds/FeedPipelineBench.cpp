@@ -82,8 +82,8 @@ FeedReadResult EndOfReply(const std::string& folder, FeedItemList& items) {
   return ReadFeedDocument(folder + "copy.xml", fullSize, items);
 }
 
-// The end of a download: gzip reply → copy → quote fix → item list (HtmlToText on every title and
-// description).
+// The end of a download: gzip reply → copy with its quotes fixed → item list (HtmlToText on every
+// title and description).
 void BM_EndOfReply(benchmark::State& state) {
   const std::string& document = Document(state);
   if (document.empty()) {
@@ -126,7 +126,7 @@ void BM_StoreFeedReply(benchmark::State& state) {
 }
 
 // The heap one end of a download needs at its peak, the item list it leaves included, and the
-// heap of the gunzip step alone.
+// heap of the gunzip step (with its quote fix) alone.
 void BM_EndOfReplyPeakHeap(benchmark::State& state) {
   const std::string& document = Document(state);
   const std::string folder = WorkFolder();

@@ -1,5 +1,6 @@
 // Arbitrary bytes as a reply: gunzip never crashes, returns one of its codes, and copies data
-// without the gzip signature unchanged.
+// without the gzip signature unchanged; gunzip with the quote fix leaves what gunzip and then
+// FixQuoteEntities leave.
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -7,7 +8,17 @@
 #include <string>
 
 #include "FuzzTempFile.h"
+#include "feeds/FeedDocument.h"
 #include "feeds/Gunzip.h"
+
+namespace {
+
+std::string ReadAll(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string source = WriteFuzzInput("reply", data, size);
@@ -18,11 +29,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   bool gzip = size >= 2 && data[0] == 0x1f && data[1] == 0x8b;
   if (!gzip) {
-    std::ifstream in(target, std::ios::binary);
-    std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string out = ReadAll(target);
     if (code != 0 || out.size() != size || std::memcmp(out.data(), data, size) != 0) {
       std::abort();
     }
+  }
+  std::string fixedTarget = FuzzTempPath("fixed");
+  if (GunzipFixedFile(source, fixedTarget) != code) {
+    std::abort();
+  }
+  FixQuoteEntities(target);
+  if (ReadAll(fixedTarget) != ReadAll(target)) {
+    std::abort();
   }
   return 0;
 }
