@@ -79,6 +79,8 @@ TEST(ReadFeedDocument, TakesTitledDescribedItemsInOrder) {
       {"blanks before CDATA are no child",
        Feed(Item("<title>\n   <![CDATA[Cdata title]]>\n</title><description>a</description>")),
        "[Cdata title]"},
+      {"a comment does not split a text node",
+       Feed(Item("<title>A<!-- c -->B</title><description>a</description>")), "[AB]"},
       {"a first child element is an empty value",
        Feed(Item("<title><b>A</b></title><description>a</description>")), ""},
       {"emptiness judged before conversion",
@@ -138,6 +140,10 @@ TEST(ReadFeedDocument, OriginalSizeRules) {
       {"<Lentix><rss><channel>" + Item("<title>A</title><description>a</description>") +
            "</channel></rss></Lentix>",
        FeedReadResult::Unreadable, 0},
+      // Taken after the items that come before it.
+      {"<Lentix><rss><channel>" + Item("<title>A</title><description>a</description>") +
+           "</channel></rss><originalSize>4x</originalSize></Lentix>",
+       FeedReadResult::Unreadable, 0},
       // The first originalSize in document order decides; off its place it gives 0.
       {"<Lentix><x><originalSize>9</originalSize></x><originalSize>5</originalSize></Lentix>",
        FeedReadResult::Ok, 0},
@@ -157,7 +163,8 @@ TEST(ReadFeedDocument, OriginalSizeRules) {
 
 TEST(ReadFeedDocument, UnreadableDocumentsClearTheList) {
   const std::string cases[] = {
-      "<Lentix><originalSize>1</originalSize><rss>",  // cut short
+      "<Lentix><originalSize>1</originalSize><rss>",                              // cut short
+      Feed(Item("<title>A</title><description>a</description>")).substr(0, 200),  // after an item
       Feed(Item("<title>A&nbsp;B</title><description>a</description>")),
       "<!DOCTYPE Lentix [<!ENTITY e SYSTEM \"/etc/hostname\">]><Lentix><originalSize>1"
       "</originalSize><rss><channel><item><title>&e;</title><description>a</description></item>"

@@ -134,6 +134,26 @@ TEST(XmlDocument, ReadsFilesLargerThanOneReadBlock) {
   EXPECT_EQ(value->value.substr(150000, 2), "\xC3\xA9");
 }
 
+TEST(XmlDocument, ErrorsFarIntoALargeDocumentHaveTheirPlace) {
+  std::string xml = "<a>\n";
+  for (int i = 0; i < 40000; ++i) {
+    xml += "<b>x</b>\n";
+  }
+  xml += "  <b></a>";
+  lentix::test::TempDir dir;
+  lentix::test::WriteFileBytes(dir / "big.xml", xml);
+  for (bool fromFile : {false, true}) {
+    try {
+      fromFile ? ParseXmlFile((dir / "big.xml").string()) : ParseXml(xml);
+      ADD_FAILURE() << "parsed";
+    } catch (const XmlError& error) {
+      EXPECT_EQ(error.Message(), "mismatched tag") << fromFile;
+      EXPECT_EQ(error.Line(), 40002u) << fromFile;
+      EXPECT_EQ(error.Column(), 8u) << fromFile;
+    }
+  }
+}
+
 TEST(XmlDocument, MissingFileIsASystemError) {
   lentix::test::TempDir dir;
   std::string missing = (dir / "none.xml").string();
