@@ -17,6 +17,8 @@ struct Reply {
   uint64_t original_size = 0;
   std::string channel_title;
   size_t item_count = 0;
+  std::string body_etag;  // of gzip
+  std::chrono::system_clock::time_point built;
 };
 
 struct CacheEntry {

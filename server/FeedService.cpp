@@ -1,5 +1,8 @@
 #include "server/FeedService.h"
 
+#include <algorithm>
+
+#include "server/CacheHeaders.h"
 #include "server/Convert.h"
 #include "server/Gzip.h"
 #include "server/ReplyDocument.h"
@@ -29,17 +32,26 @@ bool FeedService::IsFresh(const CacheEntry* cached) const {
   return cached && Clock::now() - cached->validated < options_.refresh;
 }
 
+std::chrono::seconds FeedService::FreshFor(Clock::time_point validated) const {
+  const auto left = options_.refresh - (Clock::now() - validated);
+  return std::max(std::chrono::seconds(0), std::chrono::floor<std::chrono::seconds>(left));
+}
+
+ServiceResult FeedService::Hit(const CacheEntry& cached) const {
+  return {200, cached.reply, {}, CacheUse::kHit, 0, FreshFor(cached.validated)};
+}
+
 std::optional<ServiceResult> FeedService::Fresh(const std::string& url) {
   std::lock_guard lock(mutex_);
   const CacheEntry* cached = cache_.Find(url);
   if (!IsFresh(cached)) return std::nullopt;
-  return ServiceResult{200, cached->reply, {}, CacheUse::kHit, 0};
+  return Hit(*cached);
 }
 
 ServiceResult FeedService::Get(const std::string& url) {
   std::unique_lock lock(mutex_);
   const CacheEntry* found = cache_.Find(url);
-  if (IsFresh(found)) return {200, found->reply, {}, CacheUse::kHit, 0};
+  if (IsFresh(found)) return Hit(*found);
   // A copy: the entry may go while the lock is released for the fetch.
   const std::optional<CacheEntry> cached = found ? std::optional<CacheEntry>(*found) : std::nullopt;
   if (auto it = flights_.find(url); it != flights_.end()) {
@@ -85,7 +97,7 @@ ServiceResult FeedService::Refresh(const std::string& url,
   if (fetched.status == FetchStatus::kNotModified && cached) {
     std::lock_guard lock(mutex_);
     cache_.MarkValidated(url, now);
-    return {200, cached->reply, {}, CacheUse::kRevalidated, 0};
+    return {200, cached->reply, {}, CacheUse::kRevalidated, 0, FreshFor(now)};
   }
   switch (fetched.status) {
     case FetchStatus::kOk: {
@@ -101,12 +113,15 @@ ServiceResult FeedService::Refresh(const std::string& url,
         }
         reply->channel_title = feed->title;
         reply->item_count = feed->items.size();
+        reply->body_etag = BodyEtag(reply->gzip);
+        reply->built = std::chrono::system_clock::now();
         {
           std::lock_guard lock(mutex_);
           cache_.Store(url, {reply, fetched.etag, fetched.last_modified, now});
         }
         result.http_status = 200;
         result.reply = std::move(reply);
+        result.fresh_for = FreshFor(now);
         return result;
       }
       result.http_status = 422;

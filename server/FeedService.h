@@ -28,7 +28,8 @@ struct ServiceResult {
   std::shared_ptr<const Reply> reply;  // set when http_status is 200
   std::string error;
   CacheUse cache = CacheUse::kMiss;
-  uint64_t fetched_bytes = 0;  // publisher bytes downloaded for this request
+  uint64_t fetched_bytes = 0;         // publisher bytes downloaded for this request
+  std::chrono::seconds fresh_for{0};  // until the reply is due for revalidation
 };
 
 // Answers feed requests: from the cache while fresh, else by fetching (conditionally when a copy
@@ -48,6 +49,9 @@ class FeedService {
     ServiceResult result;
   };
   bool IsFresh(const CacheEntry* cached) const;
+  // The remaining freshness of a copy the publisher confirmed at `validated`.
+  std::chrono::seconds FreshFor(Clock::time_point validated) const;
+  ServiceResult Hit(const CacheEntry& cached) const;
   ServiceResult Refresh(const std::string& url, const std::optional<CacheEntry>& cached);
 
   ServiceOptions options_;

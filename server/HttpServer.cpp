@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "server/CacheHeaders.h"
 #include "server/Pages.h"
 #include "server/RequestLog.h"
 #include "server/ServedFiles.h"
@@ -32,13 +33,15 @@ struct Answer {
   std::string body;
   std::shared_ptr<const Reply> reply;
   std::optional<ServedFile> file;
-  std::string disposition;
+  std::vector<std::pair<const char*, std::string>> headers;
 };
 
 Answer TextAnswer(unsigned status, const std::string& text) {
   Answer answer;
   answer.status = status;
   answer.body = text + "\n";
+  // A failure is no answer to keep: the next request asks the publisher again.
+  answer.headers.emplace_back(MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
   return answer;
 }
 
@@ -61,9 +64,11 @@ MHD_Response* MakeResponse(Answer& answer, uint64_t* bytes_out) {
     *bytes_out = answer.body.size();
   }
   if (response == nullptr) return nullptr;
-  MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.content_type.c_str());
-  if (!answer.disposition.empty()) {
-    MHD_add_response_header(response, "Content-Disposition", answer.disposition.c_str());
+  if (!answer.content_type.empty()) {
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.content_type.c_str());
+  }
+  for (const auto& [name, value] : answer.headers) {
+    MHD_add_response_header(response, name, value.c_str());
   }
   return response;
 }
@@ -110,20 +115,32 @@ struct HttpServer::Request {
   RequestLogEntry log;
   bool head = false;
   bool headers_seen = false;
+  std::string if_none_match;
   // Set by the worker that fetched the feed while the connection was suspended.
   std::optional<Answer> answer;
 };
 
 struct Handlers {
-  static void* OnUri(void*, const char* uri, MHD_Connection*) {
+  static void* OnUri(void* cls, const char* uri, MHD_Connection*) {
+    auto* server = static_cast<HttpServer*>(cls);
+    {
+      std::lock_guard lock(server->workers_mutex_);
+      ++server->requests_;
+    }
     auto* request = new HttpServer::Request;
     request->raw_target = uri;
     return request;
   }
 
-  static void OnCompleted(void*, MHD_Connection*, void** req_cls, MHD_RequestTerminationCode) {
+  static void OnCompleted(void* cls, MHD_Connection*, void** req_cls, MHD_RequestTerminationCode) {
     auto* request = static_cast<HttpServer::Request*>(*req_cls);
     if (request == nullptr) return;
+    auto* server = static_cast<HttpServer*>(cls);
+    {
+      std::lock_guard lock(server->workers_mutex_);
+      --server->requests_;
+      server->finished_.notify_all();
+    }
     request->log.duration =
         std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - request->start);
     if (request->log.status != 0) WriteLogLine(request->log);
@@ -142,20 +159,23 @@ struct Handlers {
       *upload_size = 0;  // request bodies carry nothing for us
       return MHD_YES;
     }
-    if (request->answer) return Queue(connection, *request, *request->answer);
+    if (request->answer) return Queue(*server, connection, *request, *request->answer);
     request->log.method = method;
     request->log.target = request->raw_target;
     request->head = std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
     if (!request->head && std::strcmp(method, MHD_HTTP_METHOD_GET) != 0) {
-      return Queue(connection, *request,
+      return Queue(*server, connection, *request,
                    TextAnswer(MHD_HTTP_METHOD_NOT_ALLOWED, "only GET and HEAD are served"));
     }
     std::optional<Answer> answer = Route(*server, connection, *request);
-    return answer ? Queue(connection, *request, *answer) : MHD_YES;
+    return answer ? Queue(*server, connection, *request, *answer) : MHD_YES;
   }
 
-  static MHD_Result Queue(MHD_Connection* connection, HttpServer::Request& request, Answer answer) {
+  static MHD_Result Queue(HttpServer& server, MHD_Connection* connection,
+                          HttpServer::Request& request, Answer answer) {
     request.log.status = answer.status;
+    // While draining, no connection is kept for a next request.
+    if (server.stopping_) answer.headers.emplace_back(MHD_HTTP_HEADER_CONNECTION, "close");
     MHD_Response* response = MakeResponse(answer, &request.log.bytes_out);
     if (response == nullptr) return MHD_NO;
     if (request.head) request.log.bytes_out = 0;
@@ -189,6 +209,9 @@ struct Handlers {
     server.stats_.CountRequest();
     const std::string url = FeedUrlOfTarget(request.raw_target);
     request.log.target = url;
+    const char* if_none_match =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
+    if (if_none_match != nullptr) request.if_none_match = if_none_match;
     if (std::optional<ServiceResult> fresh = server.service_.Fresh(url)) {
       return ResultAnswer(server, request, url, *fresh);
     }
@@ -205,7 +228,7 @@ struct Handlers {
       MHD_resume_connection(connection);
       std::lock_guard done(server.workers_mutex_);
       --server.workers_;
-      server.workers_done_.notify_all();
+      server.finished_.notify_all();
     }).detach();
     return std::nullopt;
   }
@@ -217,8 +240,19 @@ struct Handlers {
     if (result.http_status != 200) {
       return TextAnswer(static_cast<unsigned>(result.http_status), result.error);
     }
-    server.stats_.CountReply(url, *result.reply);
+    const Reply& reply = *result.reply;
     Answer answer;
+    answer.headers = {
+        {MHD_HTTP_HEADER_CACHE_CONTROL, "max-age=" + std::to_string(result.fresh_for.count())},
+        {MHD_HTTP_HEADER_ETAG, reply.body_etag},
+        {MHD_HTTP_HEADER_LAST_MODIFIED, HttpDate(reply.built)}};
+    // A cache in front already holds this very body.
+    if (!request.if_none_match.empty() && IfNoneMatchHits(request.if_none_match, reply.body_etag)) {
+      answer.status = MHD_HTTP_NOT_MODIFIED;
+      answer.content_type.clear();
+      return answer;
+    }
+    server.stats_.CountReply(url, reply);
     answer.content_type = "application/gzip";
     answer.reply = result.reply;
     return answer;
@@ -240,7 +274,8 @@ struct Handlers {
         }
       }
       answer.content_type = "text/x-opml; charset=utf-8";
-      answer.disposition = "attachment; filename=\"lentix-feeds.opml\"";
+      answer.headers.emplace_back(MHD_HTTP_HEADER_CONTENT_DISPOSITION,
+                                  "attachment; filename=\"lentix-feeds.opml\"");
       answer.body = OpmlDocument(chosen);
     } else {
       const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Host");
@@ -271,12 +306,14 @@ void HttpServer::Start() {
                              ": not a numeric address");
   }
   // A small pool of event loops; work that waits on publishers runs in workers (FeedAnswer).
-  unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
+  // ITC: Drain may quiesce the daemon.
+  unsigned flags =
+      MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ITC | MHD_USE_ERROR_LOG;
   if (found->ai_family == AF_INET6) flags |= MHD_USE_IPv6;
   daemon_ = MHD_start_daemon(
       flags, options_.port, nullptr, nullptr, &Handlers::OnAccess, this, MHD_OPTION_SOCK_ADDR,
-      found->ai_addr, MHD_OPTION_URI_LOG_CALLBACK, &Handlers::OnUri, nullptr,
-      MHD_OPTION_NOTIFY_COMPLETED, &Handlers::OnCompleted, nullptr, MHD_OPTION_CONNECTION_LIMIT,
+      found->ai_addr, MHD_OPTION_URI_LOG_CALLBACK, &Handlers::OnUri, this,
+      MHD_OPTION_NOTIFY_COMPLETED, &Handlers::OnCompleted, this, MHD_OPTION_CONNECTION_LIMIT,
       options_.max_connections, MHD_OPTION_CONNECTION_TIMEOUT, 60u, MHD_OPTION_THREAD_POOL_SIZE,
       std::max(2u, std::thread::hardware_concurrency()), MHD_OPTION_END);
   freeaddrinfo(found);
@@ -286,13 +323,23 @@ void HttpServer::Start() {
   }
 }
 
+bool HttpServer::Drain(std::chrono::milliseconds limit) {
+  if (daemon_ == nullptr) return true;
+  stopping_ = true;
+  // Closing the listening socket refuses new connections at once.
+  const MHD_socket listener = MHD_quiesce_daemon(daemon_);
+  if (listener != MHD_INVALID_SOCKET) close(listener);
+  std::unique_lock lock(workers_mutex_);
+  return finished_.wait_for(lock, limit, [this] { return requests_ == 0; });
+}
+
 void HttpServer::Stop() {
   if (daemon_ == nullptr) return;
   {
     // Suspended connections must be resumed by their workers before the daemon goes.
     std::unique_lock lock(workers_mutex_);
     stopping_ = true;
-    workers_done_.wait(lock, [this] { return workers_ == 0; });
+    finished_.wait(lock, [this] { return workers_ == 0; });
   }
   MHD_stop_daemon(daemon_);
   daemon_ = nullptr;

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -27,6 +29,9 @@ class HttpServer {
 
   // Starts listening; throws std::runtime_error with the cause when it cannot.
   void Start();
+  // Refuses new connections and waits, at most `limit`, for the requests under way to be
+  // answered. False when some are still running.
+  bool Drain(std::chrono::milliseconds limit);
   void Stop();
   unsigned short Port() const;
   ServerStats& Stats() { return stats_; }
@@ -40,9 +45,10 @@ class HttpServer {
   ServerStats stats_;
   MHD_Daemon* daemon_ = nullptr;
   std::mutex workers_mutex_;
-  std::condition_variable workers_done_;
+  std::condition_variable finished_;  // a worker or a request finished
   int workers_ = 0;
-  bool stopping_ = false;
+  int requests_ = 0;  // read but not yet answered in full
+  std::atomic<bool> stopping_ = false;
 };
 
 }  // namespace lentix::server

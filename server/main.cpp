@@ -1,5 +1,6 @@
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "server/HttpServer.h"
@@ -37,6 +38,12 @@ int main(int argc, char** argv) {
   int signal = 0;
   sigwait(&stop, &signal);
   std::fprintf(stderr, "lentix-server stopping (signal %d)\n", signal);
+  // Within the 5 s a service manager grants before it kills.
+  if (!server.Drain(std::chrono::seconds(4))) {
+    // Workers still wait on publishers: leave without waiting for them.
+    std::fputs("lentix-server: replies still under way, leaving them\n", stderr);
+    std::_Exit(0);
+  }
   server.Stop();
   return 0;
 }

@@ -85,7 +85,7 @@ TEST(CorpusTest, EachFeedReachesTheReaderWithAllItsItems) {
     const HttpReply reply = server.GetFeed(publisher.Url(std::string("/") + c.file));
     ASSERT_EQ(reply.status, 200) << reply.body;
     EXPECT_EQ(reply.content_type, "application/gzip");
-    EXPECT_EQ(reply.content_length, std::to_string(reply.body.size()));
+    EXPECT_EQ(reply.Header("content-length"), std::to_string(reply.body.size()));
     const ReaderView view = ReadAsReader(reply.body);
     EXPECT_EQ(view.full_size, static_cast<int>(route.body.size()));
     ASSERT_EQ(view.items.size(), c.items);

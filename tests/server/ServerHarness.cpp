@@ -17,21 +17,26 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
 
 size_t CollectHeader(char* data, size_t size, size_t count, void* user) {
   const std::string line(data, size * count);
-  const std::string name = "content-length:";
-  std::string lower = line.substr(0, name.size());
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower == name) {
-    std::string value = line.substr(name.size());
-    value.erase(0, value.find_first_not_of(' '));
-    value.erase(value.find_last_not_of("\r\n ") + 1);
-    *static_cast<std::string*>(user) = value;
-  }
+  const size_t colon = line.find(':');
+  if (colon == std::string::npos) return size * count;
+  std::string name = line.substr(0, colon);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string value = line.substr(colon + 1);
+  value.erase(0, value.find_first_not_of(' '));
+  value.erase(value.find_last_not_of("\r\n ") + 1);
+  (*static_cast<std::map<std::string, std::string>*>(user))[name] = value;
   return size * count;
 }
 
 }  // namespace
 
-HttpReply HttpGet(unsigned short port, const std::string& target) {
+std::string HttpReply::Header(const std::string& lower_name) const {
+  const auto it = headers.find(lower_name);
+  return it == headers.end() ? std::string() : it->second;
+}
+
+HttpReply HttpGet(unsigned short port, const std::string& target,
+                  const std::vector<std::string>& header_lines) {
   HttpReply reply;
   CURL* curl = curl_easy_init();
   const std::string url = "http://127.0.0.1:" + std::to_string(port) + target;
@@ -42,9 +47,13 @@ HttpReply HttpGet(unsigned short port, const std::string& target) {
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CollectHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.content_length);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.headers);
+  curl_slist* extra = nullptr;
+  for (const std::string& line : header_lines) extra = curl_slist_append(extra, line.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, extra);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
   const CURLcode code = curl_easy_perform(curl);
+  curl_slist_free_all(extra);
   EXPECT_EQ(code, CURLE_OK) << curl_easy_strerror(code);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
   char* type = nullptr;

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,17 +12,23 @@ struct HttpReply {
   long status = 0;
   std::string body;
   std::string content_type;
-  std::string content_length;
+  std::map<std::string, std::string> headers;  // by lower-case name
+  std::string Header(const std::string& lower_name) const;
 };
 
-// A GET to 127.0.0.1 sent with libcurl, the raw target byte for byte.
-HttpReply HttpGet(unsigned short port, const std::string& target);
+// A GET to 127.0.0.1 sent with libcurl, the raw target byte for byte, with the extra header
+// lines given ("Name: value").
+HttpReply HttpGet(unsigned short port, const std::string& target,
+                  const std::vector<std::string>& header_lines = {});
 
 // A running lentix-server on 127.0.0.1 (free port), options as given.
 class ServerHarness {
  public:
   explicit ServerHarness(server::ServerOptions options = {});
-  HttpReply Get(const std::string& target) const { return HttpGet(server_.Port(), target); }
+  HttpReply Get(const std::string& target,
+                const std::vector<std::string>& header_lines = {}) const {
+    return HttpGet(server_.Port(), target, header_lines);
+  }
   // core.php?<feed URL>
   HttpReply GetFeed(const std::string& feed_url) const { return Get("/core.php?" + feed_url); }
   server::HttpServer& Server() { return server_; }
