@@ -10,6 +10,8 @@ namespace {
 // Bytes kept back at the end of a piece so that a reference or a CR LF is never cut in two.
 constexpr std::size_t kLookahead = 5;
 constexpr std::size_t kUtf16Head = 4;
+// Fixed bytes are written in pieces of about this size: fewer, larger writes.
+constexpr std::size_t kOutputBlock = 1 << 18;
 
 // "&#x91;" to "&#x94;". An apostrophe cannot form a new reference, so one pass replaces them all.
 bool IsQuoteReference(const char* at) {
@@ -87,8 +89,10 @@ void QuoteEntityFixer::Finish() {
   } else {
     Fix(true);
     if (last_ != '\n') {
-      Emit("\n");
+      fixed_ += '\n';
     }
+    Emit(fixed_);
+    fixed_.clear();
   }
   pending_.clear();
 }
@@ -96,13 +100,15 @@ void QuoteEntityFixer::Finish() {
 void QuoteEntityFixer::Fix(bool atEnd) {
   std::size_t size = pending_.size();
   std::size_t end = atEnd ? size : (size > kLookahead ? size - kLookahead : 0);
-  fixed_.clear();
   std::size_t done = FixBlock(pending_.data(), end, size, fixed_);
-  Emit(fixed_);
   if (!fixed_.empty()) {
     last_ = fixed_.back();
   }
   pending_.erase(0, done);
+  if (fixed_.size() >= kOutputBlock) {
+    Emit(fixed_);
+    fixed_.clear();
+  }
 }
 
 void QuoteEntityFixer::Emit(const std::string& bytes) {

@@ -10,8 +10,8 @@ bool StartsAsUtf16(std::string_view head);
 
 // The quote fix of FixQuoteEntities over a stream of bytes: write the document in pieces of any
 // size, then Finish; out receives exactly what FixQuoteEntities would leave in a file holding
-// the whole document. Takes constant memory beyond the largest piece. Throws std::system_error
-// when a write fails.
+// the whole document. Takes constant memory beyond the largest piece (writes are gathered up to
+// 256 KiB). Throws std::system_error when a write fails.
 class QuoteEntityFixer {
  public:
   QuoteEntityFixer(std::FILE* out, std::string outName);
@@ -27,6 +27,6 @@ class QuoteEntityFixer {
   std::string outName_;
   Mode mode_ = Mode::Undecided;
   std::string pending_;  // bytes received and not yet written
-  std::string fixed_;
+  std::string fixed_;    // fixed bytes not yet written
   char last_ = '\n';
 };
