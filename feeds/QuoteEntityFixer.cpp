@@ -62,7 +62,9 @@ bool StartsAsUtf16(std::string_view head) {
 }
 
 QuoteEntityFixer::QuoteEntityFixer(std::FILE* out, std::string outName)
-    : out_(out), outName_(std::move(outName)) {}
+    : out_(out), outName_(std::move(outName)) {
+  fixed_.reserve(kOutputBlock);
+}
 
 void QuoteEntityFixer::Write(const char* bytes, std::size_t size) {
   pending_.append(bytes, size);
@@ -100,15 +102,16 @@ void QuoteEntityFixer::Finish() {
 void QuoteEntityFixer::Fix(bool atEnd) {
   std::size_t size = pending_.size();
   std::size_t end = atEnd ? size : (size > kLookahead ? size - kLookahead : 0);
+  // Written out before it would outgrow its block (the fixed bytes are never more than the input).
+  if (fixed_.size() + end > kOutputBlock) {
+    Emit(fixed_);
+    fixed_.clear();
+  }
   std::size_t done = FixBlock(pending_.data(), end, size, fixed_);
   if (!fixed_.empty()) {
     last_ = fixed_.back();
   }
   pending_.erase(0, done);
-  if (fixed_.size() >= kOutputBlock) {
-    Emit(fixed_);
-    fixed_.clear();
-  }
 }
 
 void QuoteEntityFixer::Emit(const std::string& bytes) {
