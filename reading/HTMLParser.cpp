@@ -3,10 +3,14 @@
 #include <algorithm>
 
 #include "reading/ByteScan.h"
+#include "reading/TextCleaning.h"
 
 void THTMLParser::Scan(std::string_view text) {
-  const std::string_view input = arena_.Copy(text);  // the elements' raw bytes are views of it
-  ReserveElements(input);
+  // The elements' raw bytes are views of the copy; a text sink needs none.
+  const std::string_view input = TextSink != nullptr ? text : arena_.Copy(text);
+  if (TextSink == nullptr) {
+    ReserveElements(input);
+  }
   const char* p = input.data();
   const char* const end = p + input.size();
   while (p != end) {
@@ -27,7 +31,14 @@ void THTMLParser::Scan(std::string_view text) {
       Step(p++);
     }
   }
+  if (TextSink != nullptr) {
+    // What is pending must outlive the caller's text.
+    TextBuffer.Own();
+    TagBuffer.Own();
+  }
 }
+
+void THTMLParser::SendTextTo(std::string* text) { TextSink = text; }
 
 // Each tag takes a "<" and, but for one left open at the end, a ">"; at most one text piece
 // stands before each tag and one after the last. Reserving that many at once spares large texts
@@ -81,16 +92,25 @@ void THTMLParser::FlushText() {
   if (InTag || TextBuffer.Empty()) {
     return;
   }
-  Elements.emplace_back(std::in_place_type<THTMLText>);
-  std::get<THTMLText>(Elements.back()).Parse(TextBuffer.Kept(arena_), arena_);
+  if (TextSink != nullptr) {
+    const std::string_view raw = TextBuffer.View();
+    const std::size_t start = TextSink->size();
+    TextSink->resize(start + raw.size());  // cleaning never lengthens a text
+    TextSink->resize(start + CleanText(raw, TextSink->data() + start));
+  } else {
+    Elements.emplace_back(std::in_place_type<THTMLText>);
+    std::get<THTMLText>(Elements.back()).Parse(TextBuffer.Kept(arena_), arena_);
+  }
   TextBuffer.Clear();
 }
 
 void THTMLParser::FlushTag() {
   InTag = false;
   InComment = false;
-  Elements.emplace_back(std::in_place_type<THTMLTag>);
-  std::get<THTMLTag>(Elements.back()).Parse(TagBuffer.Kept(arena_), arena_);
+  if (TextSink == nullptr) {
+    Elements.emplace_back(std::in_place_type<THTMLTag>);
+    std::get<THTMLTag>(Elements.back()).Parse(TagBuffer.Kept(arena_), arena_);
+  }
   TagBuffer.Clear();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -18,6 +19,9 @@ class THTMLParser {
   // Turns what is pending into a last element and resets the scanning state.
   void Finish();
   void ClearElements();
+  // With a text, the parser keeps no elements and takes no copy of what it scans: each cleaned
+  // text piece is appended to text as it ends and tags are dropped. nullptr keeps elements again.
+  void SendTextTo(std::string* text);
 
   std::vector<THTMLElement> Elements;
 
@@ -35,5 +39,6 @@ class THTMLParser {
   bool InComment = false;  // the tag began with "!--"
   bool InQuote = false;
   char QuoteChar = ' ';
+  std::string* TextSink = nullptr;
   TextArena arena_;  // the scanned texts and the elements' strings; released with the elements
 };

@@ -5,7 +5,7 @@
 
 #include "reading/HTMLParser.h"
 
-// The parser of the last conversion on this thread, with its elements; empty before the first.
+// The parser the conversions on this thread reuse, created by the first; it keeps no elements.
 extern thread_local std::unique_ptr<THTMLParser> SharedParser;
 
 // The text pieces of raw, cleaned and joined without separators; tags and comments vanish.

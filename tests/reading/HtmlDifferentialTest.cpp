@@ -143,4 +143,25 @@ TEST(HtmlDifferential, ScanningInChunksGivesTheSameElements) {
   }
 }
 
+// With a text sink, the pieces appended over chunks, each scanned from a copy that is gone
+// before the next, join to the whole text's conversion, and no elements are kept.
+TEST(HtmlDifferential, ScanningInChunksIntoATextGivesTheWholeText) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 5000; ++round) {
+    const std::string html = RandomFragment(random);
+    std::string text;
+    THTMLParser chunked;
+    chunked.SendTextTo(&text);
+    std::uniform_int_distribution<std::size_t> chunk(0, 5);
+    for (std::size_t at = 0; at < html.size();) {
+      const std::size_t length = std::min(chunk(random), html.size() - at);
+      chunked.Scan(std::string(html, at, length));
+      at += length;
+    }
+    chunked.Finish();
+    ASSERT_EQ(text, reference::HtmlToText(html)) << html;
+    ASSERT_TRUE(chunked.Elements.empty()) << html;
+  }
+}
+
 }  // namespace
