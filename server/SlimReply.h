@@ -10,8 +10,9 @@ namespace lentix::server {
 // is found.
 std::optional<std::string> EncodeReaderText(std::string_view text);
 
-// A shorter raw value that the reader shows exactly as it shows `raw`, and accepts as it accepts
-// `raw` (never empty, never only white space). `raw` itself when nothing shorter reads the same.
+// A value, shorter once escaped as XML text, that the reader shows exactly as it shows `raw`, and
+// accepts as it accepts `raw` (never empty, never only white space). `raw` itself when nothing
+// shorter reads the same.
 std::string SlimValue(std::string_view raw);
 
 }  // namespace lentix::server

@@ -95,6 +95,14 @@ TEST(SlimTest, ArbitraryValuesReadTheSame) {
   ExpectSameReading(feed);
 }
 
+// "<b" reads as itself: slim it would be "&lt;b", which the reply escapes once more.
+TEST(SlimTest, NeverBiggerOnceEscapedForXml) {
+  const server::Feed feed{"",
+                          {{"&qCaf&eacute; &aml  ", "<b\n", ""}, {"uoeo;tq&dutquot/a>", "d", ""}}};
+  ExpectSameReading(feed);
+  EXPECT_LE(server::BuildSlimDocument(feed, 1).size(), server::BuildReplyDocument(feed, 1).size());
+}
+
 TEST(SlimTest, CorpusFeedsReadTheSameAndShrink) {
   if (CorpusDir().empty()) GTEST_SKIP() << "corpus not found";
   for (const auto& entry : std::filesystem::directory_iterator(CorpusDir() / "feeds")) {

@@ -1,0 +1,85 @@
+// Arbitrary titles and descriptions: the reader lists the same items with the same texts from the
+// slim reply as from the full one, and the slim document is never the bigger of the two.
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "FuzzTempFile.h"
+#include "feeds/FeedDocument.h"
+#include "server/ReplyDocument.h"
+#include "server/Utf8.h"
+
+namespace {
+
+using Reading = std::vector<std::pair<std::string, std::string>>;
+
+[[noreturn]] void Fail(std::string_view what, std::string_view input) {
+  std::cerr << what << " for input [" << input << "]\n";
+  std::abort();
+}
+
+// As the reader runs it on a stored reply: quote references fixed, then the document read.
+Reading ReadAsReader(const std::string& document, std::string_view input) {
+  const std::string path = WriteFuzzInput(
+      "reply.xml", reinterpret_cast<const std::uint8_t*>(document.data()), document.size());
+  FixQuoteEntities(path);
+  FeedItemList items;
+  int full_size = 0;
+  std::string cause;
+  if (ReadFeedDocument(path, full_size, items, &cause) != FeedReadResult::Ok || full_size != 1234) {
+    Fail("reply not read: " + cause, input);
+  }
+  Reading reading;
+  for (std::size_t i = 0; i < items.Count(); ++i) {
+    reading.emplace_back(items.ItemAt(i).Title(), items.ItemAt(i).Description());
+  }
+  return reading;
+}
+
+// Values as the server holds them after reading a publisher's document: UTF-8 without the
+// control characters XML cannot carry, never blank (every item gets a title and a description).
+bool IsServerText(std::string_view text) {
+  if (!lentix::server::IsValidUtf8(text) || text.find("\xEF\xBF\xBE") != text.npos ||
+      text.find("\xEF\xBF\xBF") != text.npos) {
+    return false;
+  }
+  for (unsigned char c : text) {
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+  }
+  return true;
+}
+
+std::string NotBlank(std::string_view value, char filler) {
+  std::string text(value);
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) text += filler;
+  return text;
+}
+
+}  // namespace
+
+// The input holds title, description, title, ... separated by NUL bytes.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string_view> values;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = input.find('\0', start);
+    values.push_back(input.substr(start, end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  lentix::server::Feed feed;
+  for (std::size_t i = 0; i < values.size(); i += 2) {
+    const std::string_view description = i + 1 < values.size() ? values[i + 1] : "";
+    if (!IsServerText(values[i]) || !IsServerText(description)) return 0;
+    feed.items.push_back({NotBlank(values[i], 't'), NotBlank(description, 'd'), ""});
+  }
+  const std::string full = lentix::server::BuildReplyDocument(feed, 1234);
+  const std::string slim = lentix::server::BuildSlimDocument(feed, 1234);
+  if (slim.size() > full.size()) Fail("slim document bigger than the full one", input);
+  if (ReadAsReader(slim, input) != ReadAsReader(full, input)) Fail("slim reads differently", input);
+  return 0;
+}
