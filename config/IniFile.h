@@ -1,10 +1,10 @@
 #pragma once
-// The INI component of Part 2.1: the settings file Lentix.ini and the language files.
+// The INI component: the settings file Lentix.ini and the language files.
 #include <string>
 #include <string_view>
 #include <vector>
 
-// ---- The model and its byte rules (Part 2.1), usable without a file ----
+// ---- The model and its byte rules, usable without a file ----
 struct TIniFileKey {
   std::string name;  // a comment entry: the whole comment line (begins with ";"), value empty
   std::string value;
@@ -17,7 +17,7 @@ struct TIniFileSection {
 };
 using TIniFileModel = std::vector<TIniFileSection>;
 
-// Reading steps 2-5 of Part 2.1: line splitting, trimming, comments, headers, entries.
+// Reading a file's bytes: line splitting, trimming, comments, headers, entries.
 TIniFileModel ParseIniText(std::string_view bytes);
 // Rewriting step 1-2: the exact bytes of the file for a model (CR LF after every line, one empty
 // line between sections, none after the leading comment section or at the end, no BOM).
@@ -42,7 +42,7 @@ class TIniFile {
   // throws std::runtime_error("Unable to create file \"<path>\""); the model keeps the change.
   // WriteNumber, and RemoveKey when it removes something, rewrite and throw the same way.
   void WriteText(std::string_view section, std::string_view key, std::string_view value);
-  // Part 2.1 numbers with the regional separators (ParseNumber / FormatNumber, config/Regional.h).
+  // Numbers with the regional separators (ParseNumber / FormatNumber, config/Regional.h).
   double ReadNumber(std::string_view section, std::string_view key, double defaultValue) const;
   void WriteNumber(std::string_view section, std::string_view key, double value);
   void ListKeys(std::string_view section, std::vector<std::string>& target) const;

@@ -1,5 +1,5 @@
 #pragma once
-// Language files (Part 2.2), the Qt-free part: the message table, which language file the
+// Language files, the Qt-free part: the message table, which language file the
 // setting selects, and the message lookup. The caption pass and the two main-screen commands are
 // in config/LanguageQt.h.
 #include <array>
@@ -9,7 +9,7 @@
 
 class TIniFile;
 
-// Where the setting lives (Part 2.1) and the built-in marker.
+// Where the setting lives and the built-in marker.
 inline constexpr std::string_view kSettingsSection = "sito";  // section of Lentix.ini
 inline constexpr std::string_view kLanguageKey = "language";  // key in it
 inline constexpr std::string_view kBuiltInLanguage = "ITA";   // compared exactly
@@ -38,7 +38,7 @@ struct MessageDefinition {
   std::string_view fallback;  // the text when a language file applies but lacks the key
 };
 
-// The table of Part 2.2, in its order. Two fallbacks differ from the built-in texts:
+// The message table, in its order. Two fallbacks differ from the built-in texts:
 // CL_riavvio (one trailing space) and CL_newserverurl (one leading space).
 const std::array<MessageDefinition, 11>& MessageTable();
 const MessageDefinition& MessageInfo(Message id);

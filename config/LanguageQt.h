@@ -1,12 +1,12 @@
 #pragma once
-// Language files (Part 2.2), the Qt part: the caption pass over a screen and the logic of the
+// Language files, the Qt part: the caption pass over a screen and the logic of the
 // main screen's two language commands.
 #include <QString>
 
 class QWidget;
 class TIniFile;
 
-// The localisation pass (step 6 of Part 2.2) over the components `screen` owns (all its
+// The localisation pass over the components `screen` owns (all its
 // descendants), last to first. Section = the screen's objectName ("Form1"...), key = each
 // component's objectName. A component takes part when its objectName is set, it is not a window,
 // and its caption is not empty; its caption becomes ReadText(section, name, current caption),

@@ -77,14 +77,14 @@ double RoundHalfEven(double value);
 //   NaN -> "NAN", infinities -> "INF" / "-INF".
 std::string FormatFixed1(double value);
 
-// Part 2.1, writing a number: general format, at most 15 significant digits, the regional
+// Writing a number: general format, at most 15 significant digits, the regional
 // decimal separator, no thousands separators, no trailing zeros, no separator without decimals.
 // Exponent form ("1.5E-6", "1E15", "-2.5E20", mantissa with the regional separator) for
 // non-zero magnitudes below 0.00001 and for values needing more than 15 digits before the
 // separator. -0 is written "0"; NaN "NAN"; infinities "INF" / "-INF" (these do not read back).
 std::string FormatNumber(double value);
 
-// Part 2.1, reading a number: every regional thousands separator is removed, the first regional
+// Reading a number: every regional thousands separator is removed, the first regional
 // decimal separator is replaced by ".", and the result must parse completely as a decimal
 // number: optional sign, digits with at most one ".", at least one digit, optional exponent
 // (e/E, optional sign, digits). No blanks, no hexadecimal, no "inf"/"nan". A value outside the

@@ -1,9 +1,10 @@
-// The settings-file reader on arbitrary bytes (Part 2.1):
+// The settings-file reader on arbitrary bytes:
 //  1. parse, write the model back, read it again: the model read back is the model written,
 //     except for the two changes the rules make at every read, predicted here entry by entry
 //     (a value loses its surrounding blanks and one pair of enclosing quotes; an entry line that
-//     begins with "[" and ends with "]" reads back as a section header) - and exactly the same
-//     model when neither applies;
+//     begins with "[" and ends with "]" reads back as a section header; a section after the first
+//     whose name begins with ";" is written as that bare name, a comment line, so it and its
+//     entries join the section before) - and exactly the same model when none applies;
 //  2. the bytes written have the specified layout;
 //  3. with a leading byte 'O', the rest drives TIniFile operations on a real file, and after
 //     every one the object's model equals what a fresh open of the file gives.
@@ -29,6 +30,8 @@ void Check(bool condition, const char* what) {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
+bool StartsComment(const std::string& name) { return !name.empty() && name[0] == ';'; }
+
 std::string Trim(const std::string& text) {
   size_t begin = 0;
   size_t end = text.size();
@@ -50,7 +53,15 @@ TIniFileModel Predicted(const TIniFileModel& model, bool& unchanged) {
   unchanged = true;
   TIniFileModel out;
   for (const TIniFileSection& section : model) {
-    out.push_back({section.name, {}});
+    // A section named like a comment is written as its bare name, a line read back trimmed.
+    const std::string name = StartsComment(section.name) ? Trim(section.name) : section.name;
+    unchanged = unchanged && name == section.name;
+    if (!out.empty() && StartsComment(name)) {
+      out.back().keys.push_back({name, ""});
+      unchanged = false;
+    } else {
+      out.push_back({name, {}});
+    }
     for (const TIniFileKey& key : section.keys) {
       if (IsIniComment(key)) {
         out.back().keys.push_back(key);
@@ -87,15 +98,15 @@ void CheckLayout(const std::string& bytes, const TIniFileModel& model) {
       Check(i > 0 && bytes[i - 1] == '\r', "LF only after CR");
     }
   }
-  // Empty lines: exactly one after each section but the last and the leading comment section.
+  // Empty lines: exactly one after each section but the last and those named like a comment.
   size_t emptyLines = 0;
   for (size_t at = bytes.find("\r\n\r\n"); at != std::string::npos;
        at = bytes.find("\r\n\r\n", at + 2)) {
     ++emptyLines;
   }
-  size_t expectedEmpty = model.size() - 1;
-  if (!model.front().name.empty() && model.front().name[0] == ';' && model.size() > 1) {
-    --expectedEmpty;
+  size_t expectedEmpty = 0;
+  for (size_t i = 0; i + 1 < model.size(); ++i) {
+    expectedEmpty += StartsComment(model[i].name) ? 0 : 1;
   }
   Check(emptyLines == expectedEmpty, "one empty line between sections");
 }

@@ -1,4 +1,4 @@
-// Bad input never crashes or hangs, and every failure carries the texts of Part 2.1.
+// Bad input never crashes or hangs, and every failure carries the component's error texts.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-// Part 2.1: every reading, matching, writing and layout rule of the INI component, byte for byte.
+// Every reading, matching, writing and layout rule of the INI component, byte for byte.
 #include <gtest/gtest.h>
 
 #include <string>

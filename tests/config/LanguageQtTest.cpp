@@ -1,4 +1,4 @@
-// Part 2.2 on real widgets (offscreen): the caption pass, and the two main-screen commands with
+// Language files on real widgets (offscreen): the caption pass, and the two main-screen commands with
 // the scripted file dialog and message boxes and real files.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Part 2.2, the Qt-free part: the message table, the selected language file, the lookup.
+// Language files, the Qt-free part: the message table, the selected language file, the lookup.
 #include <gtest/gtest.h>
 
 #include <set>

@@ -1,4 +1,4 @@
-// Part 2.1 numbers with the regional separators, the one-decimal figures, ties to even, and the
+// Numbers with the regional separators, the one-decimal figures, ties to even, and the
 // short date / long time patterns.
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ TEST(Regional, DefaultsArePointAndCommaAndSetRegionalReplacesThem) {
   EXPECT_EQ(Regional().decimalSeparator, ".");
 }
 
-// ---- reading: the spec's examples and more ----
+// ---- reading: the documented examples and more ----
 
 TEST(ParseNumber, TheSpecExamples) {
   {
