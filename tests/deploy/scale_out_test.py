@@ -170,9 +170,19 @@ def main():
                                             lambda: stopped.process.send_signal(signal.SIGTERM))
             assert stopped.wait(10) == 0, "the stopped instance did not exit cleanly"
             with open(os.path.join(work, "nginx-error.log"), encoding="utf-8") as log:
-                retried = log.read().count(f'upstream: "http://127.0.0.1:{servers[0]}/')
+                met_stopped = [line for line in log
+                               if f'upstream: "http://127.0.0.1:{servers[0]}/' in line]
             # Requests did meet the stopped instance, and were answered all the same.
-            assert retried > 0, "no request met the stopped instance"
+            assert met_stopped, "no request met the stopped instance"
+            # A feed whose fetch was under way in the stopped instance is fetched again by the
+            # other one: one more fetch and one more miss for each such feed.
+            # Such feeds show in nginx's log, or in the stopped instance's log as a 503.
+            with open(os.path.join(work, "server-0.log"), encoding="utf-8") as log:
+                refused = [line for line in log if " 503 " in line]
+            interrupted = set(re.findall(r'GET /core\.php\?http://127\.0\.0\.1:\d+(/[^ "]+)',
+                                         "".join(met_stopped)))
+            interrupted |= set(re.findall(r"GET http://127\.0\.0\.1:\d+(/\S+) 503 ",
+                                          "".join(refused)))
             statuses = [status for status, _, _ in results]
             latencies = sorted(latency for _, _, latency in results)
             hits = statuses.count("HIT")
@@ -187,8 +197,9 @@ def main():
             if results[0][1] and "max-age" in results[0][1]:
                 # The replies say how long they stay fresh: nginx answers from its cache and one
                 # fetch per feed reaches the publisher.
-                assert all(count == 1 for count in fetches.values()), fetches
-                assert hits >= REQUESTS - FEEDS, statuses
+                assert all(count == 1 for path, count in fetches.items()
+                           if path not in interrupted), (fetches, interrupted)
+                assert hits >= REQUESTS - FEEDS - len(interrupted), (statuses, interrupted)
             else:
                 print("NOTE: the replies carry no Cache-Control max-age, so nginx caches nothing; "
                       "one fetch per feed is not checked")
