@@ -1,7 +1,8 @@
 #pragma once
-// The regional number, date and time formats in force (Parts 2.1, 3.2, 3.3), and the Qt-free
-// formatting rules built on them. Set once by the reader at start-up from the system locale
-// (RegionalFromSystemLocale in config/RegionalQt.h), set freely by tests.
+// The regional number, date and time formats in force (settings numbers, the savings figures,
+// offline copy dates), and the Qt-free formatting rules built on them. Set once by the reader at
+// start-up from the system locale (RegionalFromSystemLocale in config/RegionalQt.h), set freely
+// by tests.
 #include <array>
 #include <ctime>
 #include <optional>

@@ -7,5 +7,6 @@
 // the Latin-1 character of that code.
 extern const std::array<char32_t, 256> CharTable;
 
-// Writes the UTF-8 form of code point c (below 0x10000) to out; returns the bytes written (1..3).
+// Writes the UTF-8 form of code point c to out (room for 4 bytes; the table's characters take at
+// most 3); returns the bytes written.
 std::size_t EncodeUtf8(char32_t c, char* out);

@@ -22,7 +22,7 @@ TEST(CharTable, MapsCodesToWindows1252AndLatin1Characters) {
 }
 
 TEST(CharTable, EncodesEveryEntryAsUtf8) {
-  char bytes[3];
+  char bytes[4];
   EXPECT_EQ(std::string(bytes, EncodeUtf8(U'A', bytes)), "A");
   EXPECT_EQ(std::string(bytes, EncodeUtf8(U'é', bytes)), "é");
   EXPECT_EQ(std::string(bytes, EncodeUtf8(U'€', bytes)), "€");
