@@ -38,4 +38,20 @@ void FeedCache::MarkValidated(const std::string& url, Clock::time_point when) {
   if (it != slots_.end()) it->second.entry.validated = when;
 }
 
+void FeedCache::MarkRecompressionQueued(const std::string& url) {
+  auto it = slots_.find(url);
+  if (it != slots_.end()) it->second.entry.recompression_queued = true;
+}
+
+void FeedCache::ReplaceReply(const std::string& url, const Reply* old,
+                             std::shared_ptr<const Reply> smaller) {
+  auto it = slots_.find(url);
+  if (it == slots_.end() || it->second.entry.reply.get() != old) return;
+  Slot& slot = it->second;
+  bytes_ -= slot.bytes;
+  slot.entry.reply = std::move(smaller);
+  slot.bytes = SizeOf(url, slot.entry);
+  bytes_ += slot.bytes;
+}
+
 }  // namespace lentix::server

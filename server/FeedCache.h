@@ -26,6 +26,7 @@ struct CacheEntry {
   std::string etag;
   std::string last_modified;
   Clock::time_point validated;  // last time the publisher confirmed it
+  bool recompression_queued = false;
 };
 
 // Replies by feed URL, bounded in bytes, least recently used first out. Not thread-safe.
@@ -38,6 +39,9 @@ class FeedCache {
   // An entry larger than the whole cache is not kept.
   void Store(const std::string& url, CacheEntry entry);
   void MarkValidated(const std::string& url, Clock::time_point when);
+  void MarkRecompressionQueued(const std::string& url);
+  // Puts `smaller` in the place of `old`, unless the entry holds another reply by now.
+  void ReplaceReply(const std::string& url, const Reply* old, std::shared_ptr<const Reply> smaller);
   size_t Bytes() const { return bytes_; }
 
  private:

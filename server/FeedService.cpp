@@ -26,7 +26,17 @@ const char* CacheUseName(CacheUse use) {
 }
 
 FeedService::FeedService(ServiceOptions options)
-    : options_(std::move(options)), cache_(options_.cache_bytes) {}
+    : options_(std::move(options)), cache_(options_.cache_bytes) {
+  if (!options_.recompress) return;
+  constexpr size_t kMaxWaiting = 1024;
+  recompressor_ = std::make_unique<Recompressor>(
+      [this](const std::string& url, const std::shared_ptr<const Reply>& old,
+             std::shared_ptr<const Reply> smaller) {
+        std::lock_guard lock(mutex_);
+        cache_.ReplaceReply(url, old.get(), std::move(smaller));
+      },
+      kMaxWaiting);
+}
 
 bool FeedService::IsFresh(const CacheEntry* cached) const {
   return cached && Clock::now() - cached->validated < options_.refresh;
@@ -37,7 +47,14 @@ std::chrono::seconds FeedService::FreshFor(Clock::time_point validated) const {
   return std::max(std::chrono::seconds(0), std::chrono::floor<std::chrono::seconds>(left));
 }
 
-ServiceResult FeedService::Hit(const CacheEntry& cached) const {
+void FeedService::RecompressLater(const std::string& url, const CacheEntry& entry) {
+  if (recompressor_ && !entry.recompression_queued && recompressor_->Enqueue(url, entry.reply)) {
+    cache_.MarkRecompressionQueued(url);
+  }
+}
+
+ServiceResult FeedService::Hit(const std::string& url, const CacheEntry& cached) {
+  RecompressLater(url, cached);
   return {200, cached.reply, {}, CacheUse::kHit, 0, FreshFor(cached.validated)};
 }
 
@@ -45,13 +62,13 @@ std::optional<ServiceResult> FeedService::Fresh(const std::string& url) {
   std::lock_guard lock(mutex_);
   const CacheEntry* cached = cache_.Find(url);
   if (!IsFresh(cached)) return std::nullopt;
-  return Hit(*cached);
+  return Hit(url, *cached);
 }
 
 ServiceResult FeedService::Get(const std::string& url) {
   std::unique_lock lock(mutex_);
   const CacheEntry* found = cache_.Find(url);
-  if (IsFresh(found)) return Hit(*found);
+  if (IsFresh(found)) return Hit(url, *found);
   // A copy: the entry may go while the lock is released for the fetch.
   const std::optional<CacheEntry> cached = found ? std::optional<CacheEntry>(*found) : std::nullopt;
   if (auto it = flights_.find(url); it != flights_.end()) {
@@ -97,6 +114,7 @@ ServiceResult FeedService::Refresh(const std::string& url,
   if (fetched.status == FetchStatus::kNotModified && cached) {
     std::lock_guard lock(mutex_);
     cache_.MarkValidated(url, now);
+    if (const CacheEntry* entry = cache_.Find(url)) RecompressLater(url, *entry);
     return {200, cached->reply, {}, CacheUse::kRevalidated, 0, FreshFor(now)};
   }
   switch (fetched.status) {

@@ -8,6 +8,7 @@
 
 #include "server/FeedCache.h"
 #include "server/Fetcher.h"
+#include "server/Recompressor.h"
 
 namespace lentix::server {
 
@@ -18,6 +19,8 @@ struct ServiceOptions {
   std::chrono::milliseconds refresh = std::chrono::minutes(10);
   std::chrono::milliseconds stale_limit = std::chrono::hours(24);
   bool slim = true;  // reply with only what the reader shows
+  // Replies asked for again are compressed once more, with zopfli, when the machine is idle.
+  bool recompress = true;
 };
 
 enum class CacheUse { kMiss, kHit, kRevalidated, kStale, kShared };
@@ -51,7 +54,10 @@ class FeedService {
   bool IsFresh(const CacheEntry* cached) const;
   // The remaining freshness of a copy the publisher confirmed at `validated`.
   std::chrono::seconds FreshFor(Clock::time_point validated) const;
-  ServiceResult Hit(const CacheEntry& cached) const;
+  // These two with the lock held. A reply served again is worth compressing harder: the bytes
+  // saved on every later request pay for it.
+  void RecompressLater(const std::string& url, const CacheEntry& entry);
+  ServiceResult Hit(const std::string& url, const CacheEntry& cached);
   ServiceResult Refresh(const std::string& url, const std::optional<CacheEntry>& cached);
 
   ServiceOptions options_;
@@ -59,6 +65,7 @@ class FeedService {
   std::condition_variable flight_done_;
   FeedCache cache_;
   std::map<std::string, std::shared_ptr<Flight>> flights_;
+  std::unique_ptr<Recompressor> recompressor_;  // last: its thread calls into the cache
 };
 
 }  // namespace lentix::server

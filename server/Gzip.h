@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -6,5 +8,12 @@ namespace lentix::server {
 
 // One gzip member at libdeflate's strongest level.
 std::string GzipCompress(std::string_view data);
+
+// One gzip member by zopfli: a few bytes smaller, at some thirty times the CPU. It works in
+// parts of 64 KiB and gives up between two parts once `stop` is set (nothing then).
+std::optional<std::string> ZopfliGzip(std::string_view data, const std::atomic<bool>& stop);
+
+// The data of one gzip member; throws std::runtime_error when it is not one.
+std::string GzipDecompress(std::string_view gzip);
 
 }  // namespace lentix::server

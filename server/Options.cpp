@@ -55,6 +55,7 @@ The Lentix compression server: fetches feeds for the reader and answers with sma
   --allow-address IP        allow this one internal address (repeatable)
   --serve-dir DIR           publish the files of DIR at /feeds/
   --no-slim                 send whole converted feeds, not only what the reader shows
+  --no-zopfli               never compress replies again in the background (with zopfli)
   --help                    show this text
 )";
 }
@@ -94,6 +95,8 @@ std::optional<ServerOptions> ParseOptions(const std::vector<std::string>& args) 
       service.policy.allowed_addresses.push_back(value());
     } else if (arg == "--no-slim") {
       service.slim = false;
+    } else if (arg == "--no-zopfli") {
+      service.recompress = false;
     } else if (arg == "--serve-dir") {
       options.serve_dir = value();
     } else {

@@ -71,6 +71,8 @@ server::ServerOptions TestOptions() {
   options.service.limits.connect_timeout_ms = 2000;
   options.service.limits.total_timeout_ms = 5000;
   options.service.cache_bytes = 8 << 20;
+  // Bodies stay byte for byte the same from one request to the next.
+  options.service.recompress = false;
   return options;
 }
 

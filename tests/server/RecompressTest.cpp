@@ -1,0 +1,127 @@
+// Replies asked for again are compressed once more with zopfli in the background; the smaller body
+// takes the place of the first one and reads exactly the same.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <thread>
+
+#include "ServerHarness.h"
+#include "TestPublisher.h"
+#include "server/Gzip.h"
+#include "support/SourcePath.h"
+#include "support/TempDir.h"
+
+namespace lentix::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string RandomBytes(size_t size) {
+  std::mt19937 random(7);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  return bytes;
+}
+
+std::string VariedText(size_t size) {
+  std::mt19937 random(11);
+  const char* words[] = {"feed ", "item ", "<b>news</b> ", "&amp; ", "kilobyte ", "\n", "é "};
+  std::string text;
+  while (text.size() < size) text += words[random() % std::size(words)];
+  return text;
+}
+
+// The reader's own gunzip and parser read zopfli's member, whatever its size and content.
+TEST(RecompressTest, ZopfliMembersReadBackExactly) {
+  const std::atomic<bool> go = false;
+  for (const std::string& data : {std::string(), std::string("a"), VariedText(80'000),
+                                  RandomBytes(70'000), std::string(70'000, 'x')}) {
+    SCOPED_TRACE(data.size());
+    const std::optional<std::string> member = server::ZopfliGzip(data, go);
+    ASSERT_TRUE(member);
+    EXPECT_EQ(server::GzipDecompress(*member), data);
+  }
+  // Past one part, with mark-up: the same items as from libdeflate's member.
+  const std::string document =
+      "<Lentix><originalSize>900</originalSize><rss version=\"2.0\"><channel><item><title>T"
+      "</title><description><![CDATA[" +
+      VariedText(70'000) + "]]></description></item></channel></rss></Lentix>";
+  const ReaderView view = ReadAsReader(*server::ZopfliGzip(document, go));
+  EXPECT_EQ(view.full_size, 900);
+  ASSERT_EQ(view.items.size(), 1u);
+  EXPECT_EQ(view.items, ReadAsReader(server::GzipCompress(document)).items);
+}
+
+TEST(RecompressTest, ZopfliGivesUpWhenAskedToStop) {
+  const std::atomic<bool> stop = true;
+  EXPECT_FALSE(server::ZopfliGzip(VariedText(1000), stop));
+}
+
+TEST(RecompressTest, GunzipRefusesWhatIsNoMember) {
+  const std::string member = server::GzipCompress(VariedText(5000));
+  for (const std::string& bad :
+       {std::string(), std::string("not gzip at all, not at all"), member.substr(0, 40),
+        member.substr(0, member.size() - 1) + "\x7f"}) {
+    EXPECT_THROW(server::GzipDecompress(bad), std::runtime_error) << bad.size();
+  }
+}
+
+// Only the entry that still holds the old reply takes the smaller one, and the cache's byte count
+// follows.
+TEST(RecompressTest, CacheSwapsOnlyTheReplyItWasAskedFor) {
+  auto reply = [](size_t size) {
+    auto made = std::make_shared<server::Reply>();
+    made->gzip.assign(size, 'z');
+    return made;
+  };
+  server::FeedCache cache(1 << 20);
+  const auto first = reply(5000);
+  cache.Store("u", {first, {}, {}, {}});
+  const size_t bytes = cache.Bytes();
+  cache.ReplaceReply("u", reply(4000).get(), reply(10));  // a reply the entry does not hold
+  cache.ReplaceReply("other", first.get(), reply(10));    // no such entry
+  EXPECT_EQ(cache.Find("u")->reply, first);
+  EXPECT_EQ(cache.Bytes(), bytes);
+  const auto smaller = reply(3000);
+  cache.ReplaceReply("u", first.get(), smaller);
+  EXPECT_EQ(cache.Find("u")->reply, smaller);
+  EXPECT_EQ(cache.Bytes(), bytes - 2000);
+}
+
+TEST(RecompressTest, SwitchedOffByOption) {
+  EXPECT_TRUE(server::ParseOptions({})->service.recompress);
+  EXPECT_FALSE(server::ParseOptions({"--no-zopfli"})->service.recompress);
+}
+
+TEST(RecompressTest, AReplyAskedForAgainGetsSmallerAndReadsTheSame) {
+  TestPublisher publisher;
+  Route route;
+  route.body = ReadFileBytes(SourceDir() / "tests/data/feeds/feedreader__Rss20Reuters.xml");
+  publisher.Serve("/feed", route);
+  server::ServerOptions options = TestOptions();
+  options.service.recompress = true;
+  ServerHarness server(options);
+  const std::string target = "/core.php?" + publisher.Url("/feed");
+  const HttpReply first = server.Get(target);
+  ASSERT_EQ(first.status, 200) << first.body;
+  const std::string first_etag = first.Header("etag");
+
+  // The second request is the one that has the reply compressed again.
+  HttpReply later = server.Get(target);
+  for (int waited = 0; later.Header("etag") == first_etag && waited < 1200; ++waited) {
+    std::this_thread::sleep_for(50ms);
+    later = server.Get(target);
+  }
+  ASSERT_NE(later.Header("etag"), first_etag) << "not recompressed within a minute";
+  EXPECT_LT(later.body.size(), first.body.size());
+  const ReaderView before = ReadAsReader(first.body);
+  const ReaderView after = ReadAsReader(later.body);
+  EXPECT_EQ(after.full_size, before.full_size);
+  EXPECT_EQ(after.items, before.items);
+  EXPECT_EQ(server.Get(target, {"If-None-Match: " + later.Header("etag")}).status, 304);
+  EXPECT_EQ(server.Get(target, {"If-None-Match: " + first_etag}).body, later.body);
+  EXPECT_EQ(publisher.Requests("/feed"), 1);
+}
+
+}  // namespace
+}  // namespace lentix::test
