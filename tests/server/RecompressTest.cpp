@@ -2,11 +2,13 @@
 // takes the place of the first one and reads exactly the same.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <thread>
 
 #include "ServerHarness.h"
 #include "TestPublisher.h"
+#include "server/CacheHeaders.h"
 #include "server/Gzip.h"
 #include "support/SourcePath.h"
 #include "support/TempDir.h"
@@ -121,6 +123,51 @@ TEST(RecompressTest, AReplyAskedForAgainGetsSmallerAndReadsTheSame) {
   EXPECT_EQ(server.Get(target, {"If-None-Match: " + later.Header("etag")}).status, 304);
   EXPECT_EQ(server.Get(target, {"If-None-Match: " + first_etag}).body, later.body);
   EXPECT_EQ(publisher.Requests("/feed"), 1);
+}
+
+// Readers asking while replies are swapped always get one whole reply of the same document.
+TEST(RecompressTest, EveryReplyDuringTheSwapsIsWhole) {
+  TestPublisher publisher;
+  std::vector<std::string> targets;
+  for (const auto& file : std::filesystem::directory_iterator(SourceDir() / "tests/data/feeds")) {
+    if (file.path().extension() == ".md") continue;
+    const std::string path = "/" + file.path().filename().string();
+    Route route;
+    route.body = ReadFileBytes(file.path());
+    publisher.Serve(path, route);
+    targets.push_back("/core.php?" + publisher.Url(path));
+  }
+  server::ServerOptions options = TestOptions();
+  options.service.recompress = true;
+  ServerHarness server(options);
+  std::vector<std::string> documents;
+  std::vector<std::string> first_bodies;
+  for (const std::string& target : targets) {
+    const HttpReply first = server.Get(target);
+    ASSERT_EQ(first.status, 200) << target << ": " << first.body;
+    documents.push_back(server::GzipDecompress(first.body));
+    first_bodies.push_back(first.body);
+  }
+  // Until a reply has been swapped, and a while after. The pauses leave the machine idle now
+  // and then, which is when the server recompresses.
+  std::atomic<int> swapped_seen = 0;
+  std::vector<std::thread> readers(4);
+  for (std::thread& reader : readers) {
+    reader = std::thread([&] {
+      for (int round = 0, after = 0; after < 40 && round < 20'000; ++round) {
+        const size_t feed = round % targets.size();
+        const HttpReply reply = server.Get(targets[feed]);
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.Header("etag"), server::BodyEtag(reply.body));
+        EXPECT_EQ(server::GzipDecompress(reply.body), documents[feed]) << targets[feed];
+        if (reply.body != first_bodies[feed]) ++swapped_seen;
+        if (swapped_seen > 0) ++after;
+        std::this_thread::sleep_for(1ms);
+      }
+    });
+  }
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_GT(swapped_seen, 0);
 }
 
 }  // namespace
