@@ -33,9 +33,11 @@ void FeedCache::Store(const std::string& url, CacheEntry entry) {
   bytes_ += bytes;
 }
 
-void FeedCache::MarkValidated(const std::string& url, Clock::time_point when) {
+const CacheEntry* FeedCache::MarkValidated(const std::string& url, Clock::time_point when) {
   auto it = slots_.find(url);
-  if (it != slots_.end()) it->second.entry.validated = when;
+  if (it == slots_.end()) return nullptr;
+  it->second.entry.validated = when;
+  return &it->second.entry;
 }
 
 void FeedCache::MarkRecompressionQueued(const std::string& url) {

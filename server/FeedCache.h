@@ -38,7 +38,8 @@ class FeedCache {
   const CacheEntry* Find(const std::string& url);
   // An entry larger than the whole cache is not kept.
   void Store(const std::string& url, CacheEntry entry);
-  void MarkValidated(const std::string& url, Clock::time_point when);
+  // The entry confirmed, valid until the cache is next changed; null when there is none.
+  const CacheEntry* MarkValidated(const std::string& url, Clock::time_point when);
   void MarkRecompressionQueued(const std::string& url);
   // Puts `smaller` in the place of `old`, unless the entry holds another reply by now.
   void ReplaceReply(const std::string& url, const Reply* old, std::shared_ptr<const Reply> smaller);

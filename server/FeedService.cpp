@@ -113,8 +113,7 @@ ServiceResult FeedService::Refresh(const std::string& url,
 
   if (fetched.status == FetchStatus::kNotModified && cached) {
     std::lock_guard lock(mutex_);
-    cache_.MarkValidated(url, now);
-    if (const CacheEntry* entry = cache_.Find(url)) RecompressLater(url, *entry);
+    if (const CacheEntry* entry = cache_.MarkValidated(url, now)) RecompressLater(url, *entry);
     return {200, cached->reply, {}, CacheUse::kRevalidated, 0, FreshFor(now)};
   }
   switch (fetched.status) {
