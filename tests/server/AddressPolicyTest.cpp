@@ -1,4 +1,4 @@
-#include "server/AddressPolicy.h"
+#include "server/service/AddressPolicy.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 
 #include "ServerHarness.h"
 #include "TestPublisher.h"
-#include "server/CacheHeaders.h"
+#include "server/reply/CacheHeaders.h"
 
 namespace lentix::test {
 namespace {

@@ -2,10 +2,10 @@
 // the fill-in rules and the escaping of the reply.
 #include <gtest/gtest.h>
 
-#include "ServerHarness.h"
-#include "server/Convert.h"
-#include "server/Gzip.h"
-#include "server/ReplyDocument.h"
+#include "ReaderView.h"
+#include "server/convert/Convert.h"
+#include "server/reply/Gzip.h"
+#include "server/reply/ReplyDocument.h"
 
 namespace lentix::test {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "ServerHarness.h"
 #include "TestPublisher.h"
-#include "server/CacheHeaders.h"
-#include "server/Gzip.h"
+#include "server/reply/CacheHeaders.h"
+#include "server/reply/Gzip.h"
 #include "support/SourcePath.h"
 #include "support/TempDir.h"
 

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "server/HttpServer.h"
+#include "ReaderView.h"
+#include "server/http/HttpServer.h"
 
 namespace lentix::test {
 
@@ -39,13 +40,5 @@ class ServerHarness {
 
 // Options for tests: loopback allowed, short limits.
 server::ServerOptions TestOptions();
-
-// What the reader lists for a reply body: the body stored, gunzipped, quote references fixed and
-// read exactly as the reader does. Fails the test when the reader cannot read it.
-struct ReaderView {
-  int full_size = 0;
-  std::vector<std::pair<std::string, std::string>> items;  // title, description as shown
-};
-ReaderView ReadAsReader(const std::string& reply_body);
 
 }  // namespace lentix::test

@@ -4,10 +4,10 @@
 
 #include <random>
 
-#include "ServerHarness.h"
-#include "server/Convert.h"
-#include "server/Gzip.h"
-#include "server/ReplyDocument.h"
+#include "ReaderView.h"
+#include "server/convert/Convert.h"
+#include "server/reply/Gzip.h"
+#include "server/reply/ReplyDocument.h"
 #include "support/SourcePath.h"
 #include "support/TempDir.h"
 

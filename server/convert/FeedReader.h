@@ -1,0 +1,18 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "server/convert/Feed.h"
+
+namespace lentix::server {
+
+// Reads a publisher's document, already in UTF-8 (see DecodeToUtf8): RSS 0.9x/2.0, RSS 1.0
+// (RDF), Atom 0.3/1.0 or JSON Feed. Nothing when it is not one of them or is malformed; `error`
+// then says why.
+std::optional<Feed> ReadFeed(std::string_view utf8, std::string* error);
+
+std::optional<Feed> ReadXmlFeed(std::string_view utf8, std::string* error);
+std::optional<Feed> ReadJsonFeed(std::string_view utf8, std::string* error);
+
+}  // namespace lentix::server

@@ -1,0 +1,45 @@
+#include <nlohmann/json.hpp>
+
+#include "server/convert/FeedReader.h"
+#include "server/text/HtmlText.h"
+
+namespace lentix::server {
+namespace {
+
+std::string StringField(const nlohmann::json& object, const char* key) {
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+std::optional<Feed> ReadJsonFeed(std::string_view utf8, std::string* error) {
+  const nlohmann::json doc = nlohmann::json::parse(utf8, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    *error = "malformed JSON";
+    return std::nullopt;
+  }
+  if (!StringField(doc, "version").starts_with("https://jsonfeed.org/version/")) {
+    *error = "JSON document is not a JSON Feed";
+    return std::nullopt;
+  }
+  Feed feed;
+  feed.title = StringField(doc, "title");
+  auto items = doc.find("items");
+  if (items == doc.end() || !items->is_array()) return feed;
+  for (const auto& entry : *items) {
+    if (!entry.is_object()) continue;
+    FeedItem item;
+    // JSON Feed titles and text fields are plain text; the reader reads HTML.
+    item.title = EscapeHtmlText(StringField(entry, "title"));
+    item.description = StringField(entry, "content_html");
+    if (item.description.empty())
+      item.description = EscapeHtmlText(StringField(entry, "content_text"));
+    if (item.description.empty()) item.description = EscapeHtmlText(StringField(entry, "summary"));
+    item.link = StringField(entry, "url");
+    feed.items.push_back(std::move(item));
+  }
+  return feed;
+}
+
+}  // namespace lentix::server

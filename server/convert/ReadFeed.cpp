@@ -1,0 +1,11 @@
+#include "server/convert/FeedReader.h"
+
+namespace lentix::server {
+
+std::optional<Feed> ReadFeed(std::string_view utf8, std::string* error) {
+  const size_t first = utf8.find_first_not_of(" \t\r\n");
+  if (first != std::string_view::npos && utf8[first] == '{') return ReadJsonFeed(utf8, error);
+  return ReadXmlFeed(utf8, error);
+}
+
+}  // namespace lentix::server

@@ -1,0 +1,353 @@
+#include "server/http/HttpServer.h"
+
+#include <microhttpd.h>
+#include <netdb.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include "server/reply/CacheHeaders.h"
+#include "server/http/Pages.h"
+#include "server/http/RequestLog.h"
+#include "server/http/ServedFiles.h"
+
+namespace lentix::server {
+namespace {
+
+constexpr std::string_view kFeedScript = "core.php";
+
+std::string PathOf(const std::string& target) { return target.substr(0, target.find('?')); }
+
+std::string LastSegment(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// What to send: a text body, a cached reply or an open file.
+struct Answer {
+  unsigned status = MHD_HTTP_OK;
+  std::string content_type = "text/plain; charset=utf-8";
+  std::string body;
+  std::shared_ptr<const Reply> reply;
+  std::optional<ServedFile> file;
+  std::vector<std::pair<const char*, std::string>> headers;
+};
+
+Answer TextAnswer(unsigned status, const std::string& text) {
+  Answer answer;
+  answer.status = status;
+  answer.body = text + "\n";
+  // A failure is no answer to keep: the next request asks the publisher again.
+  answer.headers.emplace_back(MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+  return answer;
+}
+
+void FreeReply(void* cls) { delete static_cast<std::shared_ptr<const Reply>*>(cls); }
+
+MHD_Response* MakeResponse(Answer& answer, uint64_t* bytes_out) {
+  MHD_Response* response;
+  if (answer.reply) {
+    auto* keep = new std::shared_ptr<const Reply>(answer.reply);
+    const std::string& gzip = answer.reply->gzip;
+    response = MHD_create_response_from_buffer_with_free_callback_cls(
+        gzip.size(), const_cast<char*>(gzip.data()), &FreeReply, keep);
+    *bytes_out = gzip.size();
+  } else if (answer.file) {
+    response = MHD_create_response_from_fd(answer.file->size, answer.file->fd);
+    *bytes_out = answer.file->size;
+  } else {
+    response = MHD_create_response_from_buffer(answer.body.size(), answer.body.data(),
+                                               MHD_RESPMEM_MUST_COPY);
+    *bytes_out = answer.body.size();
+  }
+  if (response == nullptr) return nullptr;
+  if (!answer.content_type.empty()) {
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.content_type.c_str());
+  }
+  for (const auto& [name, value] : answer.headers) {
+    MHD_add_response_header(response, name, value.c_str());
+  }
+  return response;
+}
+
+std::vector<std::string> ArgumentValues(MHD_Connection* connection, const char* key) {
+  struct Collect {
+    const char* key;
+    std::vector<std::string> values;
+  } collect{key, {}};
+  MHD_get_connection_values(
+      connection, MHD_GET_ARGUMENT_KIND,
+      [](void* cls, MHD_ValueKind, const char* k, const char* v) -> MHD_Result {
+        auto* c = static_cast<Collect*>(cls);
+        if (v != nullptr && std::strcmp(k, c->key) == 0) c->values.emplace_back(v);
+        return MHD_YES;
+      },
+      &collect);
+  return collect.values;
+}
+
+}  // namespace
+
+std::string FeedUrlOfTarget(const std::string& raw_target) {
+  const size_t query = raw_target.find('?');
+  if (query == std::string::npos || LastSegment(raw_target.substr(0, query)) != kFeedScript) {
+    return {};
+  }
+  std::string url;
+  url.reserve(raw_target.size() - query);
+  for (size_t i = query + 1; i < raw_target.size(); ++i) {
+    if (raw_target.compare(i, 3, "%20") == 0) {
+      url += ' ';
+      i += 2;
+    } else {
+      url += raw_target[i];
+    }
+  }
+  return url;
+}
+
+struct HttpServer::Request {
+  std::string raw_target;
+  Clock::time_point start = Clock::now();
+  RequestLogEntry log;
+  bool head = false;
+  bool headers_seen = false;
+  std::string if_none_match;
+  // Set by the worker that fetched the feed while the connection was suspended.
+  std::optional<Answer> answer;
+};
+
+struct Handlers {
+  static void* OnUri(void* cls, const char* uri, MHD_Connection*) {
+    auto* server = static_cast<HttpServer*>(cls);
+    {
+      std::lock_guard lock(server->workers_mutex_);
+      ++server->requests_;
+    }
+    auto* request = new HttpServer::Request;
+    request->raw_target = uri;
+    return request;
+  }
+
+  static void OnCompleted(void* cls, MHD_Connection*, void** req_cls, MHD_RequestTerminationCode) {
+    auto* request = static_cast<HttpServer::Request*>(*req_cls);
+    if (request == nullptr) return;
+    auto* server = static_cast<HttpServer*>(cls);
+    {
+      std::lock_guard lock(server->workers_mutex_);
+      --server->requests_;
+      server->finished_.notify_all();
+    }
+    request->log.duration =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - request->start);
+    if (request->log.status != 0) WriteLogLine(request->log);
+    delete request;
+    *req_cls = nullptr;
+  }
+
+  static MHD_Result OnAccess(void* cls, MHD_Connection* connection, const char*, const char* method,
+                             const char*, const char*, size_t* upload_size, void** req_cls) {
+    auto* server = static_cast<HttpServer*>(cls);
+    auto* request = static_cast<HttpServer::Request*>(*req_cls);
+    // The first call only announces the head; answering before the request is complete would
+    // make the library close the connection instead of keeping it alive.
+    if (!request->headers_seen || *upload_size != 0) {
+      request->headers_seen = true;
+      *upload_size = 0;  // request bodies carry nothing for us
+      return MHD_YES;
+    }
+    if (request->answer) return Queue(*server, connection, *request, *request->answer);
+    request->log.method = method;
+    request->log.target = request->raw_target;
+    request->head = std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
+    if (!request->head && std::strcmp(method, MHD_HTTP_METHOD_GET) != 0) {
+      return Queue(*server, connection, *request,
+                   TextAnswer(MHD_HTTP_METHOD_NOT_ALLOWED, "only GET and HEAD are served"));
+    }
+    std::optional<Answer> answer = Route(*server, connection, *request);
+    return answer ? Queue(*server, connection, *request, *answer) : MHD_YES;
+  }
+
+  static MHD_Result Queue(HttpServer& server, MHD_Connection* connection,
+                          HttpServer::Request& request, Answer answer) {
+    request.log.status = answer.status;
+    // While draining, no connection is kept for a next request.
+    if (server.stopping_) answer.headers.emplace_back(MHD_HTTP_HEADER_CONNECTION, "close");
+    MHD_Response* response = MakeResponse(answer, &request.log.bytes_out);
+    if (response == nullptr) return MHD_NO;
+    if (request.head) request.log.bytes_out = 0;
+    const MHD_Result queued = MHD_queue_response(connection, answer.status, response);
+    MHD_destroy_response(response);
+    return queued;
+  }
+
+  // Nothing when the answer comes later, from a worker.
+  static std::optional<Answer> Route(HttpServer& server, MHD_Connection* connection,
+                                     HttpServer::Request& request) {
+    const std::string path = PathOf(request.raw_target);
+    const std::string segment = LastSegment(path);
+    if (segment == kFeedScript) return FeedAnswer(server, connection, request);
+    if (path.starts_with("/feeds/") && !server.options_.serve_dir.empty()) {
+      auto file = OpenServedFile(server.options_.serve_dir, path.substr(7));
+      if (!file) return TextAnswer(MHD_HTTP_NOT_FOUND, "no such feed file");
+      Answer answer;
+      answer.content_type = file->content_type;
+      answer.file = file;
+      return answer;
+    }
+    if (segment == "index.php" || path == "/") return PageAnswer(server, connection);
+    return TextAnswer(MHD_HTTP_NOT_FOUND, "not found");
+  }
+
+  // A fresh cached reply is sent at once; anything that needs the publisher runs in a worker
+  // while the connection is suspended, so the server's own threads never wait on the network.
+  static std::optional<Answer> FeedAnswer(HttpServer& server, MHD_Connection* connection,
+                                          HttpServer::Request& request) {
+    server.stats_.CountRequest();
+    const std::string url = FeedUrlOfTarget(request.raw_target);
+    request.log.target = url;
+    const char* if_none_match =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
+    if (if_none_match != nullptr) request.if_none_match = if_none_match;
+    if (std::optional<ServiceResult> fresh = server.service_.Fresh(url)) {
+      return ResultAnswer(server, request, url, *fresh);
+    }
+    if (!IsFetchableUrl(url)) {
+      return TextAnswer(MHD_HTTP_BAD_REQUEST, "bad feed URL: expected core.php?http(s)://...");
+    }
+    std::unique_lock lock(server.workers_mutex_);
+    if (server.stopping_) return TextAnswer(MHD_HTTP_SERVICE_UNAVAILABLE, "the server is stopping");
+    ++server.workers_;
+    MHD_suspend_connection(connection);
+    std::thread([&server, connection, &request, url] {
+      const ServiceResult result = server.service_.Get(url);
+      request.answer = ResultAnswer(server, request, url, result);
+      MHD_resume_connection(connection);
+      std::lock_guard done(server.workers_mutex_);
+      --server.workers_;
+      server.finished_.notify_all();
+    }).detach();
+    return std::nullopt;
+  }
+
+  static Answer ResultAnswer(HttpServer& server, HttpServer::Request& request,
+                             const std::string& url, const ServiceResult& result) {
+    request.log.cache = CacheUseName(result.cache);
+    request.log.bytes_in = result.fetched_bytes;
+    if (result.http_status != 200) {
+      return TextAnswer(static_cast<unsigned>(result.http_status), result.error);
+    }
+    const Reply& reply = *result.reply;
+    Answer answer;
+    answer.headers = {
+        {MHD_HTTP_HEADER_CACHE_CONTROL, "max-age=" + std::to_string(result.fresh_for.count())},
+        {MHD_HTTP_HEADER_ETAG, reply.body_etag},
+        {MHD_HTTP_HEADER_LAST_MODIFIED, HttpDate(reply.built)}};
+    // A cache in front already holds this very body.
+    if (!request.if_none_match.empty() && IfNoneMatchHits(request.if_none_match, reply.body_etag)) {
+      answer.status = MHD_HTTP_NOT_MODIFIED;
+      answer.content_type.clear();
+      return answer;
+    }
+    server.stats_.CountReply(url, reply);
+    answer.content_type = "application/gzip";
+    answer.reply = result.reply;
+    return answer;
+  }
+
+  static Answer PageAnswer(HttpServer& server, MHD_Connection* connection) {
+    const char* page = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "page");
+    const std::string_view name = page ? page : "";
+    Answer answer;
+    answer.content_type = "text/html; charset=utf-8";
+    if (name == "manager") {
+      answer.body = ManagerPage(server.stats_.Feeds());
+    } else if (name == "opml") {
+      const std::vector<std::string> wanted = ArgumentValues(connection, "feed");
+      std::vector<FeedRecord> chosen;
+      for (const FeedRecord& feed : server.stats_.Feeds()) {
+        if (std::find(wanted.begin(), wanted.end(), feed.url) != wanted.end()) {
+          chosen.push_back(feed);
+        }
+      }
+      answer.content_type = "text/x-opml; charset=utf-8";
+      answer.headers.emplace_back(MHD_HTTP_HEADER_CONTENT_DISPOSITION,
+                                  "attachment; filename=\"lentix-feeds.opml\"");
+      answer.body = OpmlDocument(chosen);
+    } else {
+      const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Host");
+      const std::string server_url =
+          "http://" +
+          (host ? std::string(host)
+                : server.options_.listen_address + ":" + std::to_string(server.Port())) +
+          "/";
+      answer.body = HomePage(server_url, server.stats_.GetTotals(), server.stats_.Feeds());
+    }
+    return answer;
+  }
+};
+
+HttpServer::HttpServer(ServerOptions options)
+    : options_(std::move(options)), service_(options_.service) {}
+
+HttpServer::~HttpServer() { Stop(); }
+
+void HttpServer::Start() {
+  addrinfo hints{};
+  hints.ai_flags = AI_NUMERICHOST | AI_PASSIVE;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const std::string port = std::to_string(options_.port);
+  if (getaddrinfo(options_.listen_address.c_str(), port.c_str(), &hints, &found) != 0) {
+    throw std::runtime_error("cannot listen on " + options_.listen_address +
+                             ": not a numeric address");
+  }
+  // A small pool of event loops; work that waits on publishers runs in workers (FeedAnswer).
+  // ITC: Drain may quiesce the daemon.
+  unsigned flags =
+      MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ITC | MHD_USE_ERROR_LOG;
+  if (found->ai_family == AF_INET6) flags |= MHD_USE_IPv6;
+  daemon_ = MHD_start_daemon(
+      flags, options_.port, nullptr, nullptr, &Handlers::OnAccess, this, MHD_OPTION_SOCK_ADDR,
+      found->ai_addr, MHD_OPTION_URI_LOG_CALLBACK, &Handlers::OnUri, this,
+      MHD_OPTION_NOTIFY_COMPLETED, &Handlers::OnCompleted, this, MHD_OPTION_CONNECTION_LIMIT,
+      options_.max_connections, MHD_OPTION_CONNECTION_TIMEOUT, 60u, MHD_OPTION_THREAD_POOL_SIZE,
+      std::max(2u, std::thread::hardware_concurrency()), MHD_OPTION_END);
+  freeaddrinfo(found);
+  if (daemon_ == nullptr) {
+    throw std::runtime_error("cannot listen on " + options_.listen_address + ":" + port + ": " +
+                             std::strerror(errno));
+  }
+}
+
+bool HttpServer::Drain(std::chrono::milliseconds limit) {
+  if (daemon_ == nullptr) return true;
+  stopping_ = true;
+  // Closing the listening socket refuses new connections at once.
+  const MHD_socket listener = MHD_quiesce_daemon(daemon_);
+  if (listener != MHD_INVALID_SOCKET) close(listener);
+  std::unique_lock lock(workers_mutex_);
+  return finished_.wait_for(lock, limit, [this] { return requests_ == 0; });
+}
+
+void HttpServer::Stop() {
+  if (daemon_ == nullptr) return;
+  {
+    // Suspended connections must be resumed by their workers before the daemon goes.
+    std::unique_lock lock(workers_mutex_);
+    stopping_ = true;
+    finished_.wait(lock, [this] { return workers_ == 0; });
+  }
+  MHD_stop_daemon(daemon_);
+  daemon_ = nullptr;
+}
+
+unsigned short HttpServer::Port() const {
+  const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
+  return info ? info->port : 0;
+}
+
+}  // namespace lentix::server

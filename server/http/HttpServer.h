@@ -1,0 +1,54 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "server/service/FeedService.h"
+#include "server/http/Options.h"
+#include "server/service/ServerStats.h"
+
+struct MHD_Daemon;
+
+namespace lentix::server {
+
+// The feed URL of a core.php request target: everything after "core.php?", byte for byte, with
+// "%20" read back as a blank. Empty when the target is no core.php request.
+std::string FeedUrlOfTarget(const std::string& raw_target);
+
+// The HTTP front: core.php, index.php (and its manager page and OPML download), /feeds/ files.
+// One line per request goes to stderr.
+class HttpServer {
+ public:
+  explicit HttpServer(ServerOptions options);
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Starts listening; throws std::runtime_error with the cause when it cannot.
+  void Start();
+  // Refuses new connections and waits, at most `limit`, for the requests under way to be
+  // answered. False when some are still running.
+  bool Drain(std::chrono::milliseconds limit);
+  void Stop();
+  unsigned short Port() const;
+  ServerStats& Stats() { return stats_; }
+
+ private:
+  struct Request;
+  friend struct Handlers;
+
+  ServerOptions options_;
+  FeedService service_;
+  ServerStats stats_;
+  MHD_Daemon* daemon_ = nullptr;
+  std::mutex workers_mutex_;
+  std::condition_variable finished_;  // a worker or a request finished
+  int workers_ = 0;
+  int requests_ = 0;  // read but not yet answered in full
+  std::atomic<bool> stopping_ = false;
+};
+
+}  // namespace lentix::server

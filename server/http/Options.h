@@ -1,0 +1,24 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/service/FeedService.h"
+
+namespace lentix::server {
+
+struct ServerOptions {
+  std::string listen_address = "127.0.0.1";
+  unsigned short port = 8080;
+  unsigned max_connections = 512;
+  std::string serve_dir;  // published at /feeds/ when set
+  ServiceOptions service;
+};
+
+std::string UsageText();
+
+// The options given on the command line; throws std::invalid_argument naming the faulty one.
+// Nothing when --help was asked for.
+std::optional<ServerOptions> ParseOptions(const std::vector<std::string>& args);
+
+}  // namespace lentix::server

@@ -1,0 +1,43 @@
+#include "server/http/ServedFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace lentix::server {
+namespace {
+
+bool IsPlainName(const std::string& name) {
+  return !name.empty() && name.size() < 256 && name[0] != '.' &&
+         std::all_of(name.begin(), name.end(), [](unsigned char c) {
+           return std::isalnum(c) || c == '-' || c == '_' || c == '.';
+         });
+}
+
+std::string ContentTypeOf(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+  if (ext == ".json") return "application/feed+json";
+  if (ext == ".xml" || ext == ".rss" || ext == ".atom" || ext == ".rdf") return "application/xml";
+  if (ext == ".opml") return "text/x-opml";
+  return "application/octet-stream";
+}
+
+}  // namespace
+
+std::optional<ServedFile> OpenServedFile(const std::string& dir, const std::string& name) {
+  if (dir.empty() || !IsPlainName(name)) return std::nullopt;
+  const int fd = open((dir + "/" + name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return std::nullopt;
+  }
+  return ServedFile{fd, static_cast<uint64_t>(info.st_size), ContentTypeOf(name)};
+}
+
+}  // namespace lentix::server

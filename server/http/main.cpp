@@ -1,0 +1,49 @@
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "server/http/HttpServer.h"
+
+using lentix::server::HttpServer;
+
+int main(int argc, char** argv) {
+  std::optional<lentix::server::ServerOptions> options;
+  try {
+    options = lentix::server::ParseOptions({argv + 1, argv + argc});
+  } catch (const std::exception& e) {
+    std::cerr << "lentix-server: " << e.what() << "\n\n" << lentix::server::UsageText();
+    return 2;
+  }
+  if (!options) {
+    std::cout << lentix::server::UsageText();
+    return 0;
+  }
+  // Wait for a stop signal in this thread; the server works in its own threads.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+  HttpServer server(*options);
+  try {
+    server.Start();
+  } catch (const std::exception& e) {
+    std::cerr << "lentix-server: " << e.what() << '\n';
+    return 1;
+  }
+  std::fprintf(stderr, "lentix-server listening on http://%s:%u/\n",
+               options->listen_address.c_str(), server.Port());
+  int signal = 0;
+  sigwait(&stop, &signal);
+  std::fprintf(stderr, "lentix-server stopping (signal %d)\n", signal);
+  // Within the 5 s a service manager grants before it kills.
+  if (!server.Drain(std::chrono::seconds(4))) {
+    // Workers still wait on publishers: leave without waiting for them.
+    std::fputs("lentix-server: replies still under way, leaving them\n", stderr);
+    std::_Exit(0);
+  }
+  server.Stop();
+  return 0;
+}

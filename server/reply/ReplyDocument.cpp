@@ -1,0 +1,55 @@
+#include "server/reply/ReplyDocument.h"
+
+#include "server/text/HtmlText.h"
+#include "server/reply/SlimReply.h"
+
+namespace lentix::server {
+namespace {
+
+void AppendElement(std::string& out, std::string_view name, std::string_view text) {
+  if (text.empty()) return;
+  out += '<';
+  out += name;
+  out += '>';
+  out += EscapeXmlText(text);
+  out += "</";
+  out += name;
+  out += '>';
+}
+
+std::string DocumentHead(uint64_t original_size) {
+  return "<Lentix><originalSize>" + std::to_string(original_size) +
+         "</originalSize><rss version=\"2.0\"><channel>";
+}
+
+constexpr std::string_view kDocumentTail = "</channel></rss></Lentix>";
+
+}  // namespace
+
+std::string BuildReplyDocument(const Feed& feed, uint64_t original_size) {
+  std::string out = DocumentHead(original_size);
+  AppendElement(out, "title", feed.title);
+  for (const FeedItem& item : feed.items) {
+    out += "<item>";
+    AppendElement(out, "title", item.title);
+    AppendElement(out, "link", item.link);
+    AppendElement(out, "description", item.description);
+    out += "</item>";
+  }
+  out += kDocumentTail;
+  return out;
+}
+
+std::string BuildSlimDocument(const Feed& feed, uint64_t original_size) {
+  std::string out = DocumentHead(original_size);
+  for (const FeedItem& item : feed.items) {
+    out += "<item>";
+    AppendElement(out, "title", SlimValue(item.title));
+    AppendElement(out, "description", SlimValue(item.description));
+    out += "</item>";
+  }
+  out += kDocumentTail;
+  return out;
+}
+
+}  // namespace lentix::server

@@ -1,0 +1,175 @@
+#include "server/service/FeedService.h"
+
+#include <algorithm>
+
+#include "server/reply/CacheHeaders.h"
+#include "server/convert/Convert.h"
+#include "server/reply/Gzip.h"
+#include "server/reply/ReplyDocument.h"
+
+namespace lentix::server {
+
+const char* CacheUseName(CacheUse use) {
+  switch (use) {
+    case CacheUse::kMiss:
+      return "miss";
+    case CacheUse::kHit:
+      return "hit";
+    case CacheUse::kRevalidated:
+      return "revalidated";
+    case CacheUse::kStale:
+      return "stale";
+    case CacheUse::kShared:
+      return "shared";
+  }
+  return "?";
+}
+
+FeedService::FeedService(ServiceOptions options)
+    : options_(std::move(options)), cache_(options_.cache_bytes) {
+  if (!options_.recompress) return;
+  constexpr size_t kMaxWaiting = 1024;
+  recompressor_ = std::make_unique<Recompressor>(
+      [this](const std::string& url, const std::shared_ptr<const Reply>& old,
+             std::shared_ptr<const Reply> smaller) {
+        std::lock_guard lock(mutex_);
+        cache_.ReplaceReply(url, old.get(), std::move(smaller));
+      },
+      kMaxWaiting);
+}
+
+bool FeedService::IsFresh(const CacheEntry* cached) const {
+  return cached && Clock::now() - cached->validated < options_.refresh;
+}
+
+std::chrono::seconds FeedService::FreshFor(Clock::time_point validated) const {
+  const auto left = options_.refresh - (Clock::now() - validated);
+  return std::max(std::chrono::seconds(0), std::chrono::floor<std::chrono::seconds>(left));
+}
+
+void FeedService::RecompressLater(const std::string& url, const CacheEntry& entry) {
+  if (recompressor_ && !entry.recompression_queued && recompressor_->Enqueue(url, entry.reply)) {
+    cache_.MarkRecompressionQueued(url);
+  }
+}
+
+ServiceResult FeedService::Hit(const std::string& url, const CacheEntry& cached) {
+  RecompressLater(url, cached);
+  return {200, cached.reply, {}, CacheUse::kHit, 0, FreshFor(cached.validated)};
+}
+
+std::optional<ServiceResult> FeedService::Fresh(const std::string& url) {
+  std::lock_guard lock(mutex_);
+  const CacheEntry* cached = cache_.Find(url);
+  if (!IsFresh(cached)) return std::nullopt;
+  return Hit(url, *cached);
+}
+
+ServiceResult FeedService::Get(const std::string& url) {
+  std::unique_lock lock(mutex_);
+  const CacheEntry* found = cache_.Find(url);
+  if (IsFresh(found)) return Hit(url, *found);
+  // A copy: the entry may go while the lock is released for the fetch.
+  const std::optional<CacheEntry> cached = found ? std::optional<CacheEntry>(*found) : std::nullopt;
+  if (auto it = flights_.find(url); it != flights_.end()) {
+    const std::shared_ptr<Flight> flight = it->second;
+    flight_done_.wait(lock, [&] { return flight->done; });
+    ServiceResult shared = flight->result;
+    shared.cache = CacheUse::kShared;
+    shared.fetched_bytes = 0;
+    return shared;
+  }
+  auto flight = std::make_shared<Flight>();
+  flights_.emplace(url, flight);
+  lock.unlock();
+
+  ServiceResult result;
+  try {
+    result = Refresh(url, cached);
+  } catch (const std::exception& e) {
+    result.http_status = 500;
+    result.error = e.what();
+  }
+
+  lock.lock();
+  flight->result = result;
+  flight->done = true;
+  flights_.erase(url);
+  flight_done_.notify_all();
+  return result;
+}
+
+ServiceResult FeedService::Refresh(const std::string& url,
+                                   const std::optional<CacheEntry>& cached) {
+  FetchRequest request{url, {}, {}};
+  if (cached) {
+    request.etag = cached->etag;
+    request.last_modified = cached->last_modified;
+  }
+  FetchResult fetched = Fetch(request, options_.limits, options_.policy);
+  ServiceResult result;
+  result.fetched_bytes = fetched.body.size();
+  const Clock::time_point now = Clock::now();
+
+  if (fetched.status == FetchStatus::kNotModified && cached) {
+    std::lock_guard lock(mutex_);
+    if (const CacheEntry* entry = cache_.MarkValidated(url, now)) RecompressLater(url, *entry);
+    return {200, cached->reply, {}, CacheUse::kRevalidated, 0, FreshFor(now)};
+  }
+  switch (fetched.status) {
+    case FetchStatus::kOk: {
+      std::string error;
+      if (auto feed = ConvertPublisherDocument(fetched.body, fetched.content_type, &error)) {
+        auto reply = std::make_shared<Reply>();
+        reply->original_size = fetched.body.size();
+        reply->gzip = GzipCompress(BuildReplyDocument(*feed, reply->original_size));
+        if (options_.slim) {
+          // Only what the reader shows, unless that saves nothing.
+          std::string slim = GzipCompress(BuildSlimDocument(*feed, reply->original_size));
+          if (slim.size() < reply->gzip.size()) reply->gzip = std::move(slim);
+        }
+        reply->channel_title = feed->title;
+        reply->item_count = feed->items.size();
+        reply->body_etag = BodyEtag(reply->gzip);
+        reply->built = std::chrono::system_clock::now();
+        {
+          std::lock_guard lock(mutex_);
+          cache_.Store(url, {reply, fetched.etag, fetched.last_modified, now});
+        }
+        result.http_status = 200;
+        result.reply = std::move(reply);
+        result.fresh_for = FreshFor(now);
+        return result;
+      }
+      result.http_status = 422;
+      result.error = "not a feed: " + error;
+      break;
+    }
+    case FetchStatus::kBadUrl:
+      result.http_status = 400;
+      result.error = fetched.error;
+      return result;
+    case FetchStatus::kRefused:
+      result.http_status = 403;
+      result.error = fetched.error;
+      return result;
+    case FetchStatus::kNotModified:
+      result.http_status = 502;
+      result.error = "the publisher answered 304 to an unconditional request";
+      break;
+    case FetchStatus::kUnreachable:
+    case FetchStatus::kTooLarge:
+      result.http_status = 502;
+      result.error = fetched.error;
+      break;
+  }
+  // The publisher failed: a copy that is not too old beats no news.
+  if (cached && now - cached->validated <= options_.stale_limit) {
+    result.http_status = 200;
+    result.reply = cached->reply;
+    result.cache = CacheUse::kStale;
+  }
+  return result;
+}
+
+}  // namespace lentix::server

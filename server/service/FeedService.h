@@ -1,0 +1,71 @@
+#pragma once
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "server/service/FeedCache.h"
+#include "server/service/Fetcher.h"
+#include "server/service/Recompressor.h"
+
+namespace lentix::server {
+
+struct ServiceOptions {
+  FetchLimits limits;
+  AddressPolicy policy;
+  size_t cache_bytes = 64 * 1024 * 1024;
+  std::chrono::milliseconds refresh = std::chrono::minutes(10);
+  std::chrono::milliseconds stale_limit = std::chrono::hours(24);
+  bool slim = true;  // reply with only what the reader shows
+  // Replies asked for again are compressed once more, with zopfli, when the machine is idle.
+  bool recompress = true;
+};
+
+enum class CacheUse { kMiss, kHit, kRevalidated, kStale, kShared };
+const char* CacheUseName(CacheUse use);
+
+struct ServiceResult {
+  int http_status = 502;
+  std::shared_ptr<const Reply> reply;  // set when http_status is 200
+  std::string error;
+  CacheUse cache = CacheUse::kMiss;
+  uint64_t fetched_bytes = 0;         // publisher bytes downloaded for this request
+  std::chrono::seconds fresh_for{0};  // until the reply is due for revalidation
+};
+
+// Answers feed requests: from the cache while fresh, else by fetching (conditionally when a copy
+// exists), converting and compressing. Requests for a URL already being fetched wait for that
+// fetch. Thread-safe.
+class FeedService {
+ public:
+  explicit FeedService(ServiceOptions options);
+
+  ServiceResult Get(const std::string& feed_url);
+  // The cached reply when it is fresh: what Get would answer without the network.
+  std::optional<ServiceResult> Fresh(const std::string& feed_url);
+
+ private:
+  struct Flight {
+    bool done = false;
+    ServiceResult result;
+  };
+  bool IsFresh(const CacheEntry* cached) const;
+  // The remaining freshness of a copy the publisher confirmed at `validated`.
+  std::chrono::seconds FreshFor(Clock::time_point validated) const;
+  // These two with the lock held. A reply served again is worth compressing harder: the bytes
+  // saved on every later request pay for it.
+  void RecompressLater(const std::string& url, const CacheEntry& entry);
+  ServiceResult Hit(const std::string& url, const CacheEntry& cached);
+  ServiceResult Refresh(const std::string& url, const std::optional<CacheEntry>& cached);
+
+  ServiceOptions options_;
+  std::mutex mutex_;
+  std::condition_variable flight_done_;
+  FeedCache cache_;
+  std::map<std::string, std::shared_ptr<Flight>> flights_;
+  std::unique_ptr<Recompressor> recompressor_;  // last: its thread calls into the cache
+};
+
+}  // namespace lentix::server

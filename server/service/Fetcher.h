@@ -1,0 +1,50 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "server/service/AddressPolicy.h"
+
+namespace lentix::server {
+
+struct FetchLimits {
+  long connect_timeout_ms = 10'000;
+  long total_timeout_ms = 30'000;
+  size_t max_body_bytes = 16 * 1024 * 1024;
+  long max_redirects = 5;
+};
+
+struct FetchRequest {
+  std::string url;
+  // Validators of the copy we hold; the publisher may answer 304 when they still match.
+  std::string etag;
+  std::string last_modified;
+};
+
+enum class FetchStatus {
+  kOk,
+  kNotModified,
+  kBadUrl,       // not an http(s) URL with a host
+  kRefused,      // destination not allowed by the address policy or scheme
+  kUnreachable,  // connection, timeout, protocol error, or an error status from the publisher
+  kTooLarge,     // body over the limit
+};
+
+struct FetchResult {
+  FetchStatus status = FetchStatus::kUnreachable;
+  std::string body;  // after transfer decoding
+  std::string content_type;
+  std::string etag;
+  std::string last_modified;
+  std::string error;  // why it failed, for the reply and the log
+};
+
+// The User-Agent the server sends to publishers.
+extern const char* const kUserAgent;
+
+// True when url is an absolute http or https URL with a host.
+bool IsFetchableUrl(const std::string& url);
+
+FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
+                  const AddressPolicy& policy);
+
+}  // namespace lentix::server
