@@ -1,6 +1,7 @@
-// Correction 1: a writer killed with SIGKILL at any moment leaves the old file or the new one,
-// never a part of one, and at most one temporary file, which the next write takes away.
+// A writer killed with SIGKILL at any moment leaves the old file or the new one, never a part of
+// one, and at most one temporary file, which the next write takes away.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "config/IniFile.h"
 #include "support/TempDir.h"
@@ -53,13 +53,30 @@ long GenerationOf(const std::string& bytes) {
   return bytes == Version(generation) ? generation : -1;
 }
 
-// The child: rewrites the file in a loop, one generation further each time, until killed.
-[[noreturn]] void Writer(const std::string& path) {
+// The child: rewrites the file in a loop, one generation further each time, and reports each
+// completed rewrite with one byte on `reports`, until killed.
+[[noreturn]] void Writer(const std::string& path, int reports) {
   TIniFile ini(path);
   long generation = std::stol(ini.ReadText("urls", "generation", "0"));
   for (;;) {
     ini.WriteText("urls", "generation", std::to_string(++generation));
+    if (::write(reports, "w", 1) != 1) {
+      ::_exit(1);
+    }
   }
+}
+
+// Waits for `count` reports of completed rewrites; false when the writer went quiet or died.
+bool AwaitReports(int reports, int count) {
+  for (int seen = 0; seen < count;) {
+    pollfd ready{reports, POLLIN, 0};
+    char byte = 0;
+    if (::poll(&ready, 1, 60000) != 1 || ::read(reports, &byte, 1) != 1) {
+      return false;
+    }
+    ++seen;
+  }
+  return true;
 }
 
 }  // namespace
@@ -79,20 +96,27 @@ TEST(IniFileAtomicReplace, AWriterKilledAtRandomMomentsLeavesACompleteOldOrNewFi
   ASSERT_EQ(GenerationOf(ReadFileBytes(path)), 0);
 
   std::mt19937 random(20240305);
-  std::uniform_int_distribution<int> delayMicroseconds(0, 4000);
+  // The kill lands after 1 to 4 reported rewrites, while the child is somewhere in the next one.
+  std::uniform_int_distribution<int> reportsBeforeKill(1, 4);
   long last = 0;
   int killsWithTemporaryLeft = 0;
   int killsThatAdvanced = 0;
   const int kKills = 200;
   const auto start = std::chrono::steady_clock::now();
   for (int round = 0; round < kKills; ++round) {
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      Writer(path);
+      ::close(pipeEnds[0]);
+      Writer(path, pipeEnds[1]);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+    ::close(pipeEnds[1]);
+    const bool reported = AwaitReports(pipeEnds[0], reportsBeforeKill(random));
     ASSERT_EQ(::kill(child, SIGKILL), 0);
+    ::close(pipeEnds[0]);
+    ASSERT_TRUE(reported) << "round " << round << ": the writer reported no rewrite";
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "round " << round;
@@ -120,7 +144,7 @@ TEST(IniFileAtomicReplace, AWriterKilledAtRandomMomentsLeavesACompleteOldOrNewFi
       "%d kills in %.2f s: %d advanced the file, %d left the temporary file behind, "
       "last generation %ld\n",
       kKills, seconds, killsThatAdvanced, killsWithTemporaryLeft, last);
-  EXPECT_GT(killsThatAdvanced, 0);  // the children did write
+  EXPECT_EQ(killsThatAdvanced, kKills);  // each child finished at least one rewrite
 
   // The next write takes the leftover away.
   TIniFile(path).WriteText("urls", "generation", std::to_string(last + 1));
