@@ -10,8 +10,8 @@
 
 #include "FuzzTempFile.h"
 #include "feeds/FeedDocument.h"
-#include "server/ReplyDocument.h"
-#include "server/Utf8.h"
+#include "server/reply/ReplyDocument.h"
+#include "server/text/Utf8.h"
 
 namespace {
 
