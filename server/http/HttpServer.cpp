@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "server/reply/CacheHeaders.h"
 #include "server/http/Pages.h"
 #include "server/http/RequestLog.h"
 #include "server/http/ServedFiles.h"
+#include "server/reply/CacheHeaders.h"
 
 namespace lentix::server {
 namespace {

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <string>
 
-#include "server/service/FeedService.h"
 #include "server/http/Options.h"
+#include "server/service/FeedService.h"
 #include "server/service/ServerStats.h"
 
 struct MHD_Daemon;

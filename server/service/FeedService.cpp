@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "server/reply/CacheHeaders.h"
 #include "server/convert/Convert.h"
+#include "server/reply/CacheHeaders.h"
 #include "server/reply/Gzip.h"
 #include "server/reply/ReplyDocument.h"
 

@@ -1,5 +1,5 @@
-// Language files on real widgets (offscreen): the caption pass, and the two main-screen commands with
-// the scripted file dialog and message boxes and real files.
+// Language files on real widgets (offscreen): the caption pass, and the two main-screen commands
+// with the scripted file dialog and message boxes and real files.
 #include <gtest/gtest.h>
 
 #include <QAction>
