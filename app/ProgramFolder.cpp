@@ -2,20 +2,14 @@
 
 #include <filesystem>
 
+#include "common/TrailingSlash.h"
+
 namespace {
 std::string& Folder() {
   static std::string folder = "./";
   return folder;
 }
 }  // namespace
-
-std::string EnsureTrailingSlash(std::string_view text) {
-  std::string result(text);
-  if (result.empty() || result.back() != '/') {
-    result += '/';
-  }
-  return result;
-}
 
 const std::string& ProgramFolder() { return Folder(); }
 

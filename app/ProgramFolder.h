@@ -2,9 +2,6 @@
 #include <string>
 #include <string_view>
 
-// The text with exactly one "/" added when it does not already end with one; "" gives "/".
-std::string EnsureTrailingSlash(std::string_view text);
-
 // The folder the program keeps its files in (Lentix.ini, oldRSS/, tmpinfile): the executable's
 // folder with one trailing "/". Tests point it elsewhere with SetProgramFolder.
 const std::string& ProgramFolder();

@@ -16,6 +16,7 @@
 #include "app/SharedBitmaps.h"
 #include "app/StrToFloat.h"
 #include "app/WorkArea.h"
+#include "common/TrailingSlash.h"
 #include "config/IniFile.h"
 #include "config/Language.h"
 #include "config/LanguageQt.h"

@@ -1,14 +1,12 @@
 # Helpers shared by the folders' build files.
 
-# lentix_core_library(AREA src... [DEPS target...]): the Qt-free library lentix_core_<AREA>.
+# lentix_core_library(AREA src... [DEPS target...]): the Qt-free library lentix_core_<AREA>,
+# linked to exactly the libraries its sources include (DEPS); the core libraries form no cycle.
 function(lentix_core_library area)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_library(lentix_core_${area} STATIC ${ARG_UNPARSED_ARGUMENTS})
   target_include_directories(lentix_core_${area} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(lentix_core_${area} PUBLIC ${ARG_DEPS})
-  if(NOT area STREQUAL "app")
-    target_link_libraries(lentix_core_${area} PUBLIC lentix_core_app)
-  endif()
   target_link_libraries(lentix_core INTERFACE lentix_core_${area})
 endfunction()
 
@@ -30,7 +28,7 @@ endfunction()
 function(lentix_add_core_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE lentix_core_app lentix_test_support GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE lentix_test_support GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS core ENVIRONMENT "LENTIX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
@@ -56,7 +54,7 @@ function(lentix_add_fuzzer name)
     set(ARG_SECONDS 30)
   endif()
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE lentix_core_app ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
   file(MAKE_DIRECTORY ${corpus})
@@ -69,6 +67,6 @@ endfunction()
 function(lentix_add_bench name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE lentix_core_app benchmark::benchmark ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE LENTIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()

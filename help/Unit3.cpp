@@ -9,6 +9,7 @@
 #include "app/Dialogs.h"
 #include "app/ProgramFolder.h"
 #include "app/WorkArea.h"
+#include "common/TrailingSlash.h"
 #include "config/IniFile.h"
 #include "config/Language.h"
 #include "config/LanguageQt.h"

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "app/ProgramFolder.h"
+#include "common/TrailingSlash.h"
 
 namespace {
 

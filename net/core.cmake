@@ -1,1 +1,1 @@
-lentix_core_library(net net/RequestUrl.cpp net/HttpResponseParser.cpp)
+lentix_core_library(net net/RequestUrl.cpp net/HttpResponseParser.cpp DEPS lentix_core_common)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ProgramFolder.h"
+#include "common/TrailingSlash.h"
 
 TEST(EnsureTrailingSlash, AddsExactlyOneSlash) {
   struct Case {

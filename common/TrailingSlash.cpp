@@ -1,0 +1,9 @@
+#include "common/TrailingSlash.h"
+
+std::string EnsureTrailingSlash(std::string_view text) {
+  std::string result(text);
+  if (result.empty() || result.back() != '/') {
+    result += '/';
+  }
+  return result;
+}

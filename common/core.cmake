@@ -1,0 +1,1 @@
+lentix_core_library(common common/TrailingSlash.cpp)
