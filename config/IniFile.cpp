@@ -58,8 +58,8 @@ class FileDescriptor {
   int fd_;
 };
 
-// The whole file, or false when there is no file at the path. A folder at the path is not a file
-// (as the original component's file test says), so it reads as absent; the first write then fails.
+// The whole file, or false when there is no file at the path. A folder at the path is not a file,
+// so it reads as absent; the first write then fails.
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   if (path.find('\0') != std::string::npos) {
     ThrowOpen(path);

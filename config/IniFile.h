@@ -48,12 +48,11 @@ class TIniFile {
   void ListKeys(std::string_view section, std::vector<std::string>& target) const;
   void RemoveKey(std::string_view section, std::string_view key);
 
-  // Beside the API of the issue: the path given, and the model (always what a fresh open of the
-  // file gives after a write).
+  // The path given, and the model (always what a fresh open of the file gives after a write).
   const std::string& Path() const { return path_; }
   const TIniFileModel& Sections() const { return sections_; }
 
-  // The temporary file a rewrite goes through (correction 1): a hidden name beside the file,
+  // The temporary file a rewrite goes through: a hidden name beside the file,
   // "." + file name + ".lentix-tmp". At most one can be left over (by a writer killed between
   // creating and renaming it); readers never look at it and the next rewrite reuses and
   // renames it.
@@ -66,9 +65,9 @@ class TIniFile {
   TIniFileModel sections_;
 };
 
-// Writes `bytes` to `path` atomically (correction 1): a temporary file beside it
-// (TIniFile::TemporaryPath), written, flushed to disk (fdatasync), given the old file's
-// permissions, renamed over the old file. A path naming a symbolic link replaces the link's
+// Writes `bytes` to `path` atomically, so a crash leaves the old file or the new one: a temporary
+// file beside it (TIniFile::TemporaryPath), written, flushed to disk (fdatasync), given the old
+// file's permissions, renamed over the old file. A path naming a symbolic link replaces the link's
 // target. On failure the temporary file is removed and std::runtime_error("Unable to create
 // file \"<path>\"") is thrown; the old file is untouched.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);

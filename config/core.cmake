@@ -1,1 +1,1 @@
-lentix_core_library(config config/Regional.cpp config/IniFile.cpp config/Language.cpp)
+lentix_core_library(config config/FormatDateTime.cpp config/Regional.cpp config/IniFile.cpp config/Language.cpp)
