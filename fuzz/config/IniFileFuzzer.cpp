@@ -5,7 +5,7 @@
 //     begins with "[" and ends with "]" reads back as a section header; a section after the first
 //     whose name begins with ";" is written as that bare name, a comment line, so it and its
 //     entries join the section before) - and exactly the same model when none applies;
-//  2. the bytes written have the specified layout;
+//  2. the bytes written have the settings file's layout;
 //  3. with a leading byte 'O', the rest drives TIniFile operations on a real file, and after
 //     every one the object's model equals what a fresh open of the file gives.
 #include <unistd.h>

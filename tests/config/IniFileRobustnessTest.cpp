@@ -115,7 +115,7 @@ TEST(IniFileBadInput, AFolderWhereTheFileShouldBe) {
   TempDir dir;
   std::filesystem::create_directory(dir / "Lentix.ini");
   const std::string path = (dir / "Lentix.ini").string();
-  // A folder is not a file: it reads as absent, as in the original component ...
+  // A folder is not a file: it reads as absent ...
   TIniFile ini(path);
   EXPECT_EQ(ini.ReadText("sito", "language", "ITA"), "ITA");
   ini.RemoveKey("sito", "language");  // nothing found: nothing written, no error
