@@ -24,7 +24,9 @@ void TLHTTPClientComponent::SendRequest() {
     QMetaObject::invokeMethod(
         this,
         [this, request = request_, message = QString::fromStdString(e.what())] {
-          if (request == request_) Fail(message);
+          if (request == request_) {
+            Fail(message);
+          }
         },
         Qt::QueuedConnection);
     return;
@@ -36,7 +38,9 @@ void TLHTTPClientComponent::SendRequest() {
     connect(socket, &QSslSocket::encrypted, this, [socket, request] { socket->write(request); });
     connect(socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
       QStringList texts;
-      for (const QSslError& e : errors) texts << e.errorString();
+      for (const QSslError& e : errors) {
+        texts << e.errorString();
+      }
       tlsErrors_ = texts.join("; ");
     });
   } else {
@@ -79,22 +83,30 @@ void TLHTTPClientComponent::Take(const QByteArray& data) {
   // The head is reported even when the bytes after it in the same block are malformed, so the
   // events do not depend on how the reply was cut into packets.
   const auto reportHead = [&] {
-    if (!headBefore && parser_->HeadComplete()) emit processHeaders();
+    if (!headBefore && parser_->HeadComplete()) {
+      emit processHeaders();
+    }
     return request == request_;
   };
   try {
     const std::string body = parser_->Feed(std::string_view(data.constData(), data.size()));
-    if (!reportHead()) return;
+    if (!reportHead()) {
+      return;
+    }
     if (!body.empty()) {
       emit input(QByteArray::fromStdString(body));
-      if (request != request_) return;
+      if (request != request_) {
+        return;
+      }
     }
     if (parser_->Complete()) {
       Disconnect();
       emit doneInput();
     }
   } catch (const HttpProtocolError& e) {
-    if (reportHead()) Fail(QString::fromStdString(e.what()));
+    if (reportHead()) {
+      Fail(QString::fromStdString(e.what()));
+    }
   }
 }
 
@@ -103,7 +115,9 @@ void TLHTTPClientComponent::OnReadyRead() { Take(socket_->readAll()); }
 void TLHTTPClientComponent::OnClosed() {
   const std::uint64_t request = request_;
   Take(socket_->readAll());
-  if (request != request_) return;
+  if (request != request_) {
+    return;
+  }
   try {
     parser_->FinishOnClose();
     Disconnect();

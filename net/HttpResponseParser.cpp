@@ -26,8 +26,12 @@ bool HasControlByte(std::string_view text) {
 }
 
 std::string_view TrimWhite(std::string_view text) {
-  while (!text.empty() && IsWhite(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsWhite(text.back())) text.remove_suffix(1);
+  while (!text.empty() && IsWhite(text.front())) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && IsWhite(text.back())) {
+    text.remove_suffix(1);
+  }
   return text;
 }
 
@@ -231,7 +235,9 @@ void HttpResponseParser::TakeChunkSizeLine(std::string_view line) {
   const std::size_t digits =
       std::min(line.find_first_not_of("0123456789abcdefABCDEF"), line.size());
   std::string_view rest = line.substr(digits);
-  while (!rest.empty() && IsWhite(rest.front())) rest.remove_prefix(1);
+  while (!rest.empty() && IsWhite(rest.front())) {
+    rest.remove_prefix(1);
+  }
   if (digits == 0 || (!rest.empty() && rest.front() != ';')) {
     throw HttpProtocolError("bad chunk size " + Quoted(line.substr(0, 80)));
   }

@@ -19,7 +19,7 @@ class HttpProtocolError : public std::runtime_error {
 // connection. Interim (1xx) replies are skipped. Malformed framing throws HttpProtocolError.
 class HttpResponseParser {
  public:
-  static constexpr std::size_t kDefaultMaxHeadBytes = 64 * 1024;
+  static constexpr std::size_t kDefaultMaxHeadBytes = std::size_t{64} * 1024;
 
   explicit HttpResponseParser(std::size_t maxHeadBytes = kDefaultMaxHeadBytes);
 

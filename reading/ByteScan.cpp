@@ -46,8 +46,8 @@ namespace {
 // The sum of the 16 byte counters in counters.
 std::size_t SumBytes(__m128i counters) {
   const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
-  return static_cast<std::size_t>(_mm_cvtsi128_si32(sums) +
-                                  _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+  return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+         static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
 }
 
 }  // namespace
