@@ -6,3 +6,7 @@ lentix_ui_library(app app/FontCheck.cpp app/Dialogs.cpp app/WorkArea.cpp app/For
 
 add_executable(lentix app/main.cpp)
 target_link_libraries(lentix PRIVATE lentix_ui)
+
+# Prepares a reader folder's settings (first start, server address) for the launcher and the demo.
+add_executable(lentix-setup app/setup_main.cpp app/StartingSettings.cpp)
+target_link_libraries(lentix-setup PRIVATE lentix_core_config)
