@@ -9,10 +9,10 @@
 #include <set>
 #include <utility>
 
-#include "Screens.h"
 #include "app/Forms.h"
 #include "app/Unit1.h"
 #include "feeds/Unit2.h"
+#include "support/ScreenSetup.h"
 #include "support/ScriptedDialogs.h"
 
 namespace lentix::test {
@@ -35,9 +35,7 @@ void Walk(QAccessibleInterface* node, std::set<Element>& elements,
 }
 
 TEST(Accessibility, AScreenReaderReadsTheMainScreenAndPressesItsButtons) {
-  ProgramSetup setup;
-  ScriptedDialogs dialogs;
-  ScriptedDevice device;
+  ScreenSetup setup;
   CreatedScreens screens;
   Form1->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));

@@ -11,16 +11,24 @@
 #include <QTimer>
 #include <functional>
 
-#include "Screens.h"
 #include "app/Dialogs.h"
 #include "app/Forms.h"
 #include "app/Unit1.h"
 #include "app/WorkArea.h"
 #include "device/Device.h"
 #include "feedlist/Unit4.h"
+#include "support/ScreenSetup.h"
 
 namespace lentix::test {
 namespace {
+
+// The Qt boxes and device services instead of the scripted ones, for one scope.
+struct RealBoxes {
+  RealBoxes() {
+    SetDialogs(nullptr);
+    SetDevice(nullptr);
+  }
+};
 
 // Runs `open`, which shows a box modally, and closes the box from inside its loop once it is up,
 // after `check` has looked at it.
@@ -41,7 +49,8 @@ void CloseBoxWhenShown(const std::function<void()>& open,
 }
 
 TEST(Boxes, FocusReturnsToTheControlOfTheScreenThatOpenedTheBox) {
-  ProgramSetup setup;
+  ScreenSetup setup;
+  RealBoxes real;
   CreatedScreens screens;
   Form1->MenuItem7->trigger();
   ASSERT_TRUE(QTest::qWaitForWindowActive(Form4));
@@ -66,7 +75,8 @@ TEST(Boxes, FocusReturnsToTheControlOfTheScreenThatOpenedTheBox) {
 }
 
 TEST(Boxes, TheFileDialogFitsTheWorkAreaWithItsButtonsInside) {
-  ProgramSetup setup;
+  ScreenSetup setup;
+  RealBoxes real;
   CreatedScreens screens;
   Form1->show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));

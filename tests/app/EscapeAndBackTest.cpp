@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <functional>
 
-#include "Screens.h"
 #include "app/Forms.h"
 #include "app/Unit1.h"
 #include "feedlist/Unit4.h"
@@ -18,6 +17,7 @@
 #include "help/Unit3.h"
 #include "reading/Unit5.h"
 #include "reading/Unit6.h"
+#include "support/ScreenSetup.h"
 #include "support/ScriptedDialogs.h"
 
 namespace lentix::test {
@@ -27,9 +27,7 @@ constexpr Qt::Key kKeys[] = {Qt::Key_Escape, Qt::Key_Back};
 
 class EscapeAndBack : public ::testing::Test {
  protected:
-  ProgramSetup setup;
-  ScriptedDialogs dialogs;
-  ScriptedDevice device;
+  ScreenSetup setup;
 };
 
 // Shows `screen` in front, presses the key on its focused control, and tells which window is

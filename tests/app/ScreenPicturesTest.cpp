@@ -10,19 +10,17 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "Screens.h"
 #include "app/Forms.h"
 #include "app/Unit1.h"
 #include "feedlist/Unit4.h"
+#include "support/ScreenSetup.h"
 #include "support/ScriptedDialogs.h"
 
 namespace lentix::test {
 namespace {
 
 TEST(ScreenPictures, TheMainScreenAndTheFeedListWithAMessageOfTwoLines) {
-  ProgramSetup setup;
-  ScriptedDialogs dialogs;
-  ScriptedDevice device;
+  ScreenSetup setup;
   WriteFileBytes(setup.SettingsFile(),
                  "[sito]\r\nurl=http://127.0.0.1:8471/\r\n\r\n[urls]\r\n"
                  "Notizie Lentix=http://127.0.0.1:8471/feeds/notizie-lentix.xml\r\n"
@@ -30,7 +28,7 @@ TEST(ScreenPictures, TheMainScreenAndTheFeedListWithAMessageOfTwoLines) {
                  "Diario di viaggio=http://127.0.0.1:8471/feeds/diario-atom.xml\r\n");
   CreatedScreens screens;
   const char* wanted = std::getenv("LENTIX_PICTURES_DIR");
-  const std::filesystem::path folder = wanted != nullptr ? wanted : setup.Folder().Path();
+  const std::filesystem::path folder = wanted != nullptr ? wanted : setup.folder.Path();
 
   Form1->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));

@@ -15,7 +15,6 @@
 #include <functional>
 #include <vector>
 
-#include "Screens.h"
 #include "app/Forms.h"
 #include "app/Unit1.h"
 #include "app/WrappedLabel.h"
@@ -23,6 +22,7 @@
 #include "feedlist/Unit4.h"
 #include "feeds/Savings.h"
 #include "feeds/Unit2.h"
+#include "support/ScreenSetup.h"
 #include "support/ScriptedDialogs.h"
 
 namespace lentix::test {
@@ -85,9 +85,7 @@ void ExpectWrappedFits(const WrappedLabel& label, const QString& text) {
 
 class TextsFit : public ::testing::Test {
  protected:
-  ProgramSetup setup;
-  ScriptedDialogs dialogs;
-  ScriptedDevice device;
+  ScreenSetup setup;
 };
 
 TEST_F(TextsFit, CaptionsOfTheMainScreenFeedChoiceAndFeedList) {
