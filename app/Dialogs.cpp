@@ -4,11 +4,14 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include "app/ScreenHelpers.h"
+
 namespace {
 
 // Outside text (titles, feed names, server messages) must never be read as rich text.
 void ShowPlainBox(QWidget* owner, const QString& caption, const QString& text,
                   QMessageBox::Icon icon) {
+  const FocusReturn focusReturn;
   QMessageBox box(icon, caption, text, QMessageBox::Ok, owner);
   box.setTextFormat(Qt::PlainText);
   box.exec();
@@ -26,6 +29,7 @@ class QtDialogs final : public Dialogs {
   }
   Answer Ask(QWidget* owner, const QString& caption, const QString& text,
              Buttons buttons) override {
+    const FocusReturn focusReturn;
     QMessageBox box(
         QMessageBox::NoIcon, caption, text,
         buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
@@ -38,6 +42,7 @@ class QtDialogs final : public Dialogs {
   }
   QString InputBox(const QString& caption, const QString& prompt,
                    const QString& defaultText) override {
+    const FocusReturn focusReturn;
     bool accepted = false;
     QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
                                          QLineEdit::Normal, defaultText, &accepted);

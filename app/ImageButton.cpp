@@ -1,9 +1,41 @@
 #include "app/ImageButton.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 
-ImageButton::ImageButton(QWidget* parent) : QWidget(parent) {}
+namespace {
+
+// Screen readers see an image button as a button, named by the caption under it, that they can
+// press.
+class ImageButtonAccessible final : public QAccessibleWidget {
+ public:
+  explicit ImageButtonAccessible(ImageButton* button)
+      : QAccessibleWidget(button, QAccessible::Button) {}
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& action) override {
+    if (action == pressAction()) {
+      emit static_cast<ImageButton*>(widget())->clicked();
+    }
+  }
+};
+
+QAccessibleInterface* ImageButtonInterface(const QString& className, QObject* object) {
+  if (className == QLatin1String("ImageButton") && object->isWidgetType()) {
+    return new ImageButtonAccessible(static_cast<ImageButton*>(object));
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ImageButton::ImageButton(QWidget* parent) : QWidget(parent) {
+  static const bool installed = [] {
+    QAccessible::installFactory(ImageButtonInterface);
+    return true;
+  }();
+  (void)installed;
+}
 
 void ImageButton::SetPicture(const QPixmap& picture) {
   picture_ = picture;

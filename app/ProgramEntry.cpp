@@ -9,6 +9,7 @@
 #include "app/Forms.h"
 #include "app/LentixApplication.h"
 #include "app/ProgramFolder.h"
+#include "app/ScreenHelpers.h"
 #include "app/SingleInstance.h"
 #include "app/Title.h"
 #include "app/Unit1.h"
@@ -25,13 +26,6 @@ template <typename Form>
 void Destroy(Form*& form) {
   delete form;
   form = nullptr;
-}
-
-void BringToFront(QWidget* window) {
-  window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-  window->show();
-  window->raise();
-  window->activateWindow();
 }
 
 }  // namespace
@@ -64,7 +58,7 @@ int RunLentix(int argc, char** argv) {
   }
   SingleInstance instance([] {
     if (Form1 != nullptr) {
-      BringToFront(Form1);
+      BringToFront(*Form1);
     }
   });
   if (QString error; !instance.Listen(error)) {
@@ -76,8 +70,10 @@ int RunLentix(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   SetProgramFolderFromExecutable(QCoreApplication::applicationFilePath().toStdString());
   SetRegional(RegionalFromSystemLocale());
-  if (const std::string problem = MissingFontProblem(); !problem.empty()) {
-    std::fprintf(stderr, "lentix: %s\n", problem.c_str());
+  for (const std::string& problem : {MissingFontProblem(), RegisterScreenFonts()}) {
+    if (!problem.empty()) {
+      std::fprintf(stderr, "lentix: %s\n", problem.c_str());
+    }
   }
 
   try {

@@ -13,6 +13,7 @@
 #include "app/Forms.h"
 #include "app/ImageButton.h"
 #include "app/ProgramFolder.h"
+#include "app/ScreenHelpers.h"
 #include "app/SharedBitmaps.h"
 #include "app/StrToFloat.h"
 #include "app/WorkArea.h"
@@ -25,7 +26,6 @@
 #include "feedlist/Unit4.h"
 #include "feeds/Unit2.h"
 #include "help/Unit3.h"
-#include "reading/ScreenHelpers.h"
 
 namespace {
 
@@ -37,14 +37,6 @@ Control* Named(Control* control, const char* name, const QRect& bounds) {
   control->setObjectName(QString::fromLatin1(name));
   control->setGeometry(bounds);
   return control;
-}
-
-// The screen's default face at a given pixel height, bold.
-QFont BoldDefaultFont(int pixelSize) {
-  QFont font = QApplication::font();
-  font.setPixelSize(pixelSize);
-  font.setBold(true);
-  return font;
 }
 
 QLabel* ButtonLabel(QWidget* parent, const char* name, const char* caption, const QRect& bounds,
@@ -76,9 +68,10 @@ TForm1::TForm1()
       Image4(Named(new ImageButton(Panel1), "Image4", {20, 78, 200, 96})),
       Label1(ButtonLabel(Panel1, "Label1", "Leggi RSS", {72, 62, 88, 14},
                          ScreenFont("Verdana", 14, true), QColor(255, 128, 0))),
-      Label2(ButtonLabel(Panel1, "Label2", "Esci", {8, 62, 56, 15}, BoldDefaultFont(14), Qt::red)),
-      Label3(ButtonLabel(Panel1, "Label3", "Guida", {168, 62, 58, 14}, BoldDefaultFont(14),
-                         QColor(0, 0, 64))),
+      Label2(ButtonLabel(Panel1, "Label2", "Esci", {8, 62, 56, 15},
+                         ScreenFont("MS Sans Serif", 14, true), Qt::red)),
+      Label3(ButtonLabel(Panel1, "Label3", "Guida", {168, 62, 58, 14},
+                         ScreenFont("MS Sans Serif", 14, true), QColor(0, 0, 64))),
       MainMenu1(menuBar()) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Lentix"));
@@ -168,6 +161,10 @@ void TForm1::FormCreate() {
   Image1MouseUp();
   Image2MouseUp();
   Image3MouseUp();
+  // Screen readers name each image button by the caption under it.
+  Image1->setAccessibleName(Label2->text());
+  Image2->setAccessibleName(Label1->text());
+  Image3->setAccessibleName(Label3->text());
 }
 
 void TForm1::SetMessageTexts(const TIniFile* languageFile) {
@@ -194,10 +191,7 @@ void TForm1::Image2Click() {
     Form2->editurl->setCurrentRow(0);
   }
   Form2->editurl->resize(Form2->width(), Form2->editurl->height());
-  Form2->show();
-  Form2->editurl->setFocus();
-  Form2->raise();
-  Form2->activateWindow();
+  BringToFront(*Form2, Form2->editurl);
 }
 void TForm1::MenuItem2Click() { Image2Click(); }
 
@@ -208,9 +202,7 @@ void TForm1::Image4Click() {}
 
 void TForm1::MenuItem7Click() {
   Form4->setGeometry(geometry());
-  Form4->show();
-  Form4->raise();
-  Form4->activateWindow();
+  BringToFront(*Form4);
 }
 
 void TForm1::MenuItem8Click() {

@@ -10,16 +10,21 @@ function(lentix_core_library area)
   target_link_libraries(lentix_core INTERFACE lentix_core_${area})
 endfunction()
 
-# lentix_ui_library(AREA src... [DEPS target...]): the Qt library lentix_ui_<AREA>. Screens of
-# different folders reach each other (Form1 shows Form2, Form2 fills Form5): such cycles between
-# these static libraries are fine, CMake repeats them on the link line.
+# lentix_ui_library(AREA src... [DEPS target...]): adds a folder's screens and Qt-side services
+# to the one GUI library lentix_gui, which lentix_ui links. One library, not one per folder: the
+# screens reach each other through their globals (Form1 shows Form2, Form2 fills Form5, every
+# screen uses the helpers in app/). DEPS are the core libraries the folder's code calls.
 function(lentix_ui_library area)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  add_library(lentix_ui_${area} STATIC ${ARG_UNPARSED_ARGUMENTS})
-  target_include_directories(lentix_ui_${area} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(lentix_ui_${area} PUBLIC ${ARG_DEPS} lentix_core_app
-    Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
-  target_link_libraries(lentix_ui INTERFACE lentix_ui_${area})
+  if(NOT TARGET lentix_gui)
+    add_library(lentix_gui STATIC)
+    target_include_directories(lentix_gui PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(lentix_gui PUBLIC lentix_core_app Qt6::Core Qt6::Gui Qt6::Widgets
+      Qt6::Network)
+    target_link_libraries(lentix_ui INTERFACE lentix_gui)
+  endif()
+  target_sources(lentix_gui PRIVATE ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(lentix_gui PUBLIC ${ARG_DEPS})
 endfunction()
 
 # lentix_add_core_test(NAME src... [LIBS lib...]): a plain GoogleTest binary over the core

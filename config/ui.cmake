@@ -1,1 +1,1 @@
-lentix_ui_library(config config/RegionalQt.cpp config/LanguageQt.cpp DEPS lentix_core_config lentix_ui_app lentix_ui_device)
+lentix_ui_library(config config/RegionalQt.cpp config/LanguageQt.cpp DEPS lentix_core_config)

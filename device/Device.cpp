@@ -3,8 +3,13 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QLayout>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
+
+#include "app/ScreenHelpers.h"
+#include "app/WorkArea.h"
 
 namespace {
 
@@ -23,6 +28,22 @@ QString QtFilter(const QString& filters) {
   return qtFilters.join(QStringLiteral(";;"));
 }
 
+// Qt's file dialog asks for more than 600 pixels; on a pocket screen its buttons would lie
+// off-screen. Without the places panel it fits the work area, over the screen that opened it.
+void FitToWorkArea(QFileDialog& dialog, const QWidget* owner) {
+  if (auto* places = dialog.findChild<QWidget*>(QStringLiteral("sidebar"))) {
+    places->hide();
+  }
+  dialog.layout()->setSizeConstraint(QLayout::SetNoConstraint);
+  dialog.setMinimumSize(0, 0);
+  const QSize wanted = dialog.sizeHint();
+  dialog.resize(std::min(wanted.width(), WorkAreaWidth()),
+                std::min(wanted.height(), WorkAreaHeight()));
+  if (owner != nullptr) {
+    dialog.move(owner->geometry().topLeft());
+  }
+}
+
 class DesktopDevice final : public DeviceServices {
  public:
   int ConnectToNetwork(int /*timeoutMs*/) override { return 0; }
@@ -32,9 +53,16 @@ class DesktopDevice final : public DeviceServices {
   }
   QString myOpenSaveDialog(int /*mode*/, const QString& initial, const QString& filters,
                            const QString& /*defaultExtension*/) override {
-    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(),
-                                                      initial, QtFilter(filters));
-    return path.isEmpty() ? QStringLiteral("CANCEL") : path;
+    const FocusReturn focusReturn;
+    QWidget* owner = QApplication::activeWindow();
+    QFileDialog dialog(owner, QString(), initial, QtFilter(filters));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    FitToWorkArea(dialog, owner);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+      return QStringLiteral("CANCEL");
+    }
+    return dialog.selectedFiles().constFirst();
   }
 };
 

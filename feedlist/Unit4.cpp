@@ -1,13 +1,13 @@
 #include "feedlist/Unit4.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
@@ -16,22 +16,19 @@
 
 #include "app/Dialogs.h"
 #include "app/Forms.h"
+#include "app/OwnerDrawList.h"
 #include "app/ProgramFolder.h"
+#include "app/ScreenHelpers.h"
 #include "app/SharedBitmaps.h"
 #include "app/Unit1.h"
 #include "app/WorkArea.h"
+#include "app/WrappedLabel.h"
 #include "config/IniFile.h"
 #include "config/Language.h"
 #include "config/LanguageQt.h"
 #include "feedlist/FeedLists.h"
 
 namespace {
-
-QFont PixelFont(const QString& family, int pixelHeight) {
-  QFont font(family);
-  font.setPixelSize(pixelHeight);
-  return font;
-}
 
 void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
   QPalette palette = widget->palette();
@@ -46,25 +43,6 @@ Control* Place(QWidget* parent, const char* name, int left, int top, int width, 
   control->setGeometry(left, top, width, height);
   return control;
 }
-
-// Rows are painted by the screen's own handlers, at the fixed row height.
-class FeedRowDelegate final : public QStyledItemDelegate {
- public:
-  explicit FeedRowDelegate(TForm4* form) : QStyledItemDelegate(form), form_(form) {}
-
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    form_->ListBox1DrawItem(*painter, index.row(), option.rect,
-                            option.state.testFlag(QStyle::State_HasFocus));
-  }
-  QSize sizeHint(const QStyleOptionViewItem& /*option*/,
-                 const QModelIndex& /*index*/) const override {
-    return {0, form_->ListBox1MeasureItem()};
-  }
-
- private:
-  TForm4* form_;
-};
 
 // The screen's message texts: built in, or from the language file at every refresh.
 std::map<Message, QString> messages = {
@@ -121,7 +99,7 @@ TForm4::TForm4() {
   layout->setMenuBar(MainMenu1);
   layout->addWidget(client);
 
-  const QFont labelFont = PixelFont(QStringLiteral("Arial"), 11);
+  const QFont labelFont = ScreenFont("Arial", -11);
   Label1 = Place<QLabel>(client, "Label1", 0, 4, 52, 15);
   Label1->setText(QStringLiteral("nome feed"));
   Label1->setFont(labelFont);
@@ -138,14 +116,17 @@ TForm4::TForm4() {
   SetColour(edit1, QPalette::Base, QColor(236, 255, 255));
   Button2 = Place<QPushButton>(client, "Button2", 204, 24, 34, 20);
   Button2->setText(QStringLiteral("del"));
-  risult = Place<QLabel>(client, "risult", 4, 48, 234, 14);
-  risult->setTextFormat(Qt::PlainText);
-  risult->setFont(PixelFont(QStringLiteral("Verdana"), 11));
+  risult = Place<WrappedLabel>(client, "risult", 4, 48, 234, kResultLineHeight);
+  risult->setFont(ScreenFont("Verdana", -11));
   SetColour(risult, QPalette::WindowText, QColor(128, 0, 128));
   ListBox1 = Place<QListWidget>(client, "ListBox1", 0, kListTop, 240, 144);
-  ListBox1->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 13));
+  ListBox1->setFont(ScreenFont("MS Sans Serif", -13));
   ListBox1->setUniformItemSizes(true);
-  ListBox1->setItemDelegate(new FeedRowDelegate(this));
+  ListBox1->setItemDelegate(new OwnerDrawDelegate(
+      [this](QPainter& canvas, int row, const QRect& rect, QStyle::State state) {
+        ListBox1DrawItem(canvas, row, rect, state.testFlag(QStyle::State_HasFocus));
+      },
+      [this](int /*row*/) { return ListBox1MeasureItem(); }, ListBox1));
   SetColour(ListBox1, QPalette::Base, QColor(236, 255, 255));
 
   setTabOrder(Button1, ListBox1);
@@ -155,6 +136,7 @@ TForm4::TForm4() {
   Button1->setFocus();
 
   connect(MenuItem1, &QAction::triggered, this, &TForm4::MenuItem1Click);
+  OnEscapeOrBack(*this, [this] { MenuItem1Click(); });
   connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm4::Button2Click);
   connect(ListBox1, &QListWidget::itemClicked, this, &TForm4::ListBox1Click);
@@ -162,8 +144,21 @@ TForm4::TForm4() {
 
 void TForm4::FormCreate() {
   RefreshFeedLists();
-  ListBox1->resize(ListBox1->width(), WorkAreaHeight() - kListTop);
+  PlaceList();
   ListBox1->parentWidget()->setMinimumHeight(std::max(kDesignHeight, WorkAreaHeight()));
+}
+
+void TForm4::ShowResult(const QString& text) {
+  risult->setText(text);
+  const int lineHeight = QFontMetrics(risult->font()).height();
+  const int lines = std::clamp(risult->NeededLines(), 1, kResultLinesMax);
+  risult->resize(risult->width(), std::max(kResultLineHeight, lines * lineHeight));
+  PlaceList();
+}
+
+void TForm4::PlaceList() {
+  const int top = std::max(kListTop, risult->y() + risult->height() + 2);
+  ListBox1->setGeometry(ListBox1->x(), top, ListBox1->width(), WorkAreaHeight() - top);
 }
 
 void TForm4::RefreshFeedLists() {
@@ -194,7 +189,7 @@ void TForm4::ListBox1Click() {
   }
   try {
     const TIniFile settings(SettingsFilePath());
-    risult->setText(ShortenedAddress(
+    ShowResult(ShortenedAddress(
         QString::fromStdString(settings.ReadText("urls", item->text().toStdString(), ""))));
   } catch (const std::exception&) {
     // The result line keeps its text when the address cannot be read.
@@ -208,36 +203,38 @@ void TForm4::ListBox1DrawItem(QPainter& canvas, int index, const QRect& rect, bo
   canvas.fillRect(QRect(rect.left(), rect.top() + 38, rect.width(), rect.height() - 38),
                   QColor(192, 192, 192));
   canvas.drawPixmap(rect.left() + 1, rect.top(), PacketBitmap());
-  QFont font = PixelFont(QStringLiteral("MS Sans Serif"), 13);
-  font.setBold(focused);
+  const QFont font = ScreenFont("MS Sans Serif", -13, focused);
   canvas.setFont(font);
   canvas.setPen(Qt::black);
   canvas.setClipRect(rect);
-  canvas.drawText(QRect(QPoint(rect.left() + 40, rect.top() + 1), rect.bottomRight()),
-                  Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ListBox1->item(index)->text());
+  // A name wider than the row ends with an ellipsis rather than in the middle of a letter.
+  const QRect textBox(QPoint(rect.left() + 40, rect.top() + 1), rect.bottomRight());
+  canvas.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                  QFontMetrics(font).elidedText(ListBox1->item(index)->text(), Qt::ElideRight,
+                                                textBox.width()));
   canvas.restore();
 }
 
 void TForm4::Button1Click() {
-  risult->clear();
+  ShowResult(QString());
   TIniFile settings(SettingsFilePath());
   const QString wholeName = nomefeed->text();
   if (settings.KeyExists("urls", wholeName.toStdString())) {
-    risult->setText(wholeName + QLatin1Char(' ') + Text(Message::CL_exists) +
-                    QStringLiteral("\r\n") + Text(Message::CL_changename));
+    ShowResult(wholeName + QLatin1Char(' ') + Text(Message::CL_exists) + QStringLiteral("\r\n") +
+               Text(Message::CL_changename));
     return;
   }
   const QString name = TrimControls(FirstLine(wholeName));
   if (name.isEmpty() || TrimControls(FirstLine(edit1->text())).isEmpty()) {
-    risult->setText(Text(Message::CL_vuoti));
+    ShowResult(Text(Message::CL_vuoti));
     return;
   }
   if (!settings.SectionHasKeys("urls")) {
-    risult->setText(Text(Message::CLnoSection));
+    ShowResult(Text(Message::CLnoSection));
     return;
   }
   settings.WriteText("urls", name.toStdString(), TrimControls(edit1->text()).toStdString());
-  risult->setText(wholeName + QLatin1Char(' ') + Text(Message::CL_inserito));
+  ShowResult(wholeName + QLatin1Char(' ') + Text(Message::CL_inserito));
   RefreshFeedLists();
 }
 
@@ -254,13 +251,7 @@ void TForm4::Button2Click() {
   settings.RemoveKey("urls", ListBox1->item(row)->text().toStdString());
   delete ListBox1->takeItem(row);
   RefreshFeedLists();
-  show();
-  raise();
-  activateWindow();
+  BringToFront(*this);
 }
 
-void TForm4::MenuItem1Click() {
-  Form1->show();
-  Form1->raise();
-  Form1->activateWindow();
-}
+void TForm4::MenuItem1Click() { BringToFront(*Form1); }

@@ -9,6 +9,7 @@ class QListWidget;
 class QMenuBar;
 class QPainter;
 class QPushButton;
+class WrappedLabel;
 
 // The feed list screen: the feeds of section urls, the address of the tapped feed, and adding
 // and deleting feeds. Every change is written at once and refills both feed lists.
@@ -26,7 +27,9 @@ class TForm4 : public QWidget {
   QLabel* Label2;
   QLineEdit* edit1;
   QPushButton* Button2;
-  QLabel* risult;
+  // The result line: wraps a message that does not fit and grows downwards, up to
+  // kResultLinesMax lines, the list giving way; what still does not fit ends with an ellipsis.
+  WrappedLabel* risult;
   QListWidget* ListBox1;
 
   void FormCreate();
@@ -43,4 +46,11 @@ class TForm4 : public QWidget {
   static constexpr int kRowHeight = 40;
   static constexpr int kListTop = 64;
   static constexpr int kDesignHeight = 190;
+  static constexpr int kResultLineHeight = 14;
+  static constexpr int kResultLinesMax = 3;
+
+ private:
+  void ShowResult(const QString& text);
+  // The list below the result line, down to the bottom of the work area.
+  void PlaceList();
 };

@@ -16,18 +16,19 @@
 
 #include "app/Dialogs.h"
 #include "app/Forms.h"
+#include "app/OwnerDrawList.h"
 #include "app/ProgramFolder.h"
+#include "app/ScreenHelpers.h"
 #include "app/SharedBitmaps.h"
 #include "app/Unit1.h"
 #include "app/WorkArea.h"
+#include "app/WrappedLabel.h"
 #include "config/IniFile.h"
 #include "config/Language.h"
 #include "config/LanguageQt.h"
 #include "feeds/FeedDocument.h"
 #include "feeds/OfflineCopy.h"
 #include "net/HttpClient.h"
-#include "reading/OwnerDrawList.h"
-#include "reading/ScreenHelpers.h"
 #include "reading/Unit5.h"
 
 std::string MsgFeedPresent;
@@ -56,7 +57,7 @@ TForm2::TForm2()
       Button1(new QPushButton(QStringLiteral("scarica"), this)),
       Button3(new QPushButton(QStringLiteral("back"), this)),
       ProgressBar1(new QProgressBar(this)),
-      Label1(new QLabel(this)),
+      Label1(new WrappedLabel(this)),
       HTTPClient(new TLHTTPClientComponent(this)) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("Scelta RSS"));
@@ -76,7 +77,7 @@ TForm2::TForm2()
   editurl->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   editurl->installEventFilter(this);
 
-  const QFont buttonFont = ScreenFont("MS Sans Serif", 11);
+  const QFont buttonFont = ScreenFont("MS Sans Serif", -11);
   Button1->setObjectName(QStringLiteral("Button1"));
   Button1->setGeometry(6, 122, 100, 32);
   Button1->setFont(buttonFont);
@@ -91,10 +92,7 @@ TForm2::TForm2()
 
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setGeometry(8, 178, 224, 30);
-  Label1->setTextFormat(Qt::PlainText);
-  Label1->setWordWrap(true);
-  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Label1->setFont(ScreenFont("Times New Roman", 13, true));
+  Label1->setFont(ScreenFont("Times New Roman", -13, true));
   SetColours(*Label1, QColor(128, 0, 0));
 
   setTabOrder(Button1, ProgressBar1);
@@ -104,6 +102,7 @@ TForm2::TForm2()
   connect(editurl, &QListWidget::itemClicked, this, [this] { editurlClick(); });
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+  OnEscapeOrBack(*this, [this] { Button3Click(); });
 
   HTTPClient->setObjectName(QStringLiteral("HTTPClient"));
   connect(HTTPClient, &TLHTTPClientComponent::processHeaders, this,
@@ -215,13 +214,9 @@ bool TForm2::OfflinePrompt(const std::string& feedName) {
   return false;
 }
 
-void TForm2::ShowReadingScreen() { BringToFront(*Form5, *Form5->titoli); }
+void TForm2::ShowReadingScreen() { BringToFront(*Form5, Form5->titoli); }
 
-void TForm2::Button3Click() {
-  Form1->show();
-  Form1->raise();
-  Form1->activateWindow();
-}
+void TForm2::Button3Click() { BringToFront(*Form1); }
 
 void TForm2::editurlClick() {
   const QListWidgetItem* selected = editurl->currentItem();
@@ -277,5 +272,5 @@ void TForm2::editurlDrawItem(QPainter& canvas, int index, const QRect& rect, QSt
   canvas.setPen(Qt::black);
   DrawWrappedText(canvas, QRect(L + 40, T + 2, Rt - L - 40, B - 2 - (T + 2)),
                   editurl->item(index)->text(),
-                  ScreenFont("MS Sans Serif", 13, (state & QStyle::State_HasFocus) != 0));
+                  ScreenFont("MS Sans Serif", -13, (state & QStyle::State_HasFocus) != 0));
 }

@@ -8,6 +8,7 @@
 
 #include "app/Dialogs.h"
 #include "app/ProgramFolder.h"
+#include "app/ScreenHelpers.h"
 #include "app/WorkArea.h"
 #include "common/TrailingSlash.h"
 #include "config/IniFile.h"
@@ -30,11 +31,12 @@ TForm3::TForm3() : Memo1(new QPlainTextEdit(this)) {
   palette.setColor(QPalette::Base, QColor(255, 255, 213));
   palette.setColor(QPalette::Text, Qt::black);
   Memo1->setPalette(palette);
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(12);
-  Memo1->setFont(font);
+  Memo1->setFont(ScreenFont("Tahoma", -12));
   Memo1->setPlainText(QString::fromUtf8(kHelpBody));
   setFocusProxy(Memo1);
+  // Besides losing activation, Escape and Back close it: without a window manager nothing else
+  // could.
+  OnEscapeOrBack(*this, [this] { FormDeactivate(); });
 }
 
 void TForm3::FormCreate() {

@@ -10,7 +10,14 @@ set(packaging_build ${CMAKE_BINARY_DIR}/packaging)
 # belong in lib/<program>.
 set(LENTIX_READER_DIR lib/lentix)
 
+# The server a new reader folder starts with; users change it with `lentix-launch --server URL`
+# or on the main screen.
+set(LENTIX_SERVER_URL "http://127.0.0.1:8080/" CACHE STRING
+  "Compression server address written into a new reader folder's Lentix.ini")
+set(LENTIX_STARTING_DIR ${CMAKE_INSTALL_DATADIR}/lentix)
 configure_file(${packaging_source}/lentix-launch.in ${packaging_build}/lentix-launch @ONLY)
+configure_file(${packaging_source}/Lentix.ini.in ${packaging_build}/Lentix.ini @ONLY
+  NEWLINE_STYLE CRLF)
 
 set(icon_files ${packaging_build}/lentix.svg ${packaging_build}/lentix-48.png
   ${packaging_build}/lentix-128.png)
@@ -24,7 +31,8 @@ add_custom_command(OUTPUT ${packaging_build}/lentix-server.1.gz
 add_custom_target(lentix_packaging_files ALL
   DEPENDS ${icon_files} ${packaging_build}/lentix-server.1.gz)
 
-install(TARGETS lentix RUNTIME DESTINATION ${LENTIX_READER_DIR} COMPONENT reader)
+install(TARGETS lentix lentix-setup RUNTIME DESTINATION ${LENTIX_READER_DIR} COMPONENT reader)
+install(FILES ${packaging_build}/Lentix.ini DESTINATION ${LENTIX_STARTING_DIR} COMPONENT reader)
 install(PROGRAMS ${packaging_build}/lentix-launch DESTINATION ${CMAKE_INSTALL_BINDIR}
   COMPONENT reader)
 install(FILES ${packaging_source}/lentix.desktop
@@ -60,8 +68,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_READER_PACKAGE_NAME lentix)
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME lentix-server)
-# Without a font the reader's texts are empty boxes; these are the ones its screens are tried with.
-set(CPACK_DEBIAN_READER_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-liberation2")
+# Without a font the reader's texts are empty boxes; these are the faces its screens are measured
+# with (MS Sans Serif and Tahoma from fonts-wine).
+set(CPACK_DEBIAN_READER_PACKAGE_RECOMMENDS "fonts-wine, fonts-liberation2, fonts-dejavu-core")
 set(CPACK_COMPONENT_READER_DESCRIPTION "news-feed reader that saves mobile data
 Lentix reads news feeds through a compression server and shows how many
 kilobytes, and how much money, each download saved. Feeds can be imported

@@ -9,12 +9,12 @@
 #include "app/EmbeddedImages.h"
 #include "app/Forms.h"
 #include "app/ImageButton.h"
+#include "app/OwnerDrawList.h"
+#include "app/ScreenHelpers.h"
 #include "app/SharedBitmaps.h"
 #include "app/WorkArea.h"
 #include "feeds/Unit2.h"
 #include "reading/FeedItemListModel.h"
-#include "reading/OwnerDrawList.h"
-#include "reading/ScreenHelpers.h"
 #include "reading/Unit6.h"
 
 namespace {
@@ -46,7 +46,7 @@ TForm5::TForm5()
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setGeometry(1, 98, 232, 20);
   Label1->setTextFormat(Qt::PlainText);
-  Label1->setFont(ScreenFont("MS Sans Serif", 11));
+  Label1->setFont(ScreenFont("MS Sans Serif", -11));
   SetColours(*Label1, Qt::black);
 
   titoli->setObjectName(QStringLiteral("titoli"));
@@ -64,13 +64,14 @@ TForm5::TForm5()
   memoHTML->setGeometry(40, 119, 200, 91);
   memoHTML->setReadOnly(true);
   memoHTML->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  memoHTML->setFont(ScreenFont("MS Sans Serif", 12));
+  memoHTML->setFont(ScreenFont("MS Sans Serif", -12));
   SetColours(*memoHTML, Qt::black, QColor(225, 255, 255));
 
   setTabOrder(titoli, memoHTML);
 
   connect(Image1, &ImageButton::clicked, this, [this] { Image1Click(); });
   connect(Image2, &ImageButton::clicked, this, [this] { Image2Click(); });
+  OnEscapeOrBack(*this, [this] { Image2Click(); });
   connect(titoli, &QListView::clicked, this, [this] { titoliClick(); });
 }
 
@@ -117,7 +118,7 @@ void TForm5::Image1Click() {
   Form6->exec();
 }
 
-void TForm5::Image2Click() { BringToFront(*Form2, *Form2->editurl); }
+void TForm5::Image2Click() { BringToFront(*Form2, Form2->editurl); }
 
 void TForm5::titoliClick() {
   const int index = titoli->currentIndex().row();
@@ -143,5 +144,5 @@ void TForm5::titoliDrawItem(QPainter& canvas, int index, const QRect& rect, QSty
   canvas.setPen(Qt::black);
   DrawWrappedText(canvas, QRect(left + 40, top + 3, right - (left + 40), bottom - 2 - (top + 3)),
                   QString::fromStdString(items_.TitleAt(static_cast<std::size_t>(index))),
-                  ScreenFont("MS Sans Serif", 12));
+                  ScreenFont("MS Sans Serif", -12));
 }

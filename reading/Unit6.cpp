@@ -6,8 +6,8 @@
 
 #include "app/EmbeddedImages.h"
 #include "app/ImageButton.h"
+#include "app/ScreenHelpers.h"
 #include "app/WorkArea.h"
-#include "reading/ScreenHelpers.h"
 
 namespace {
 constexpr int kDesignWidth = 240;
@@ -38,12 +38,13 @@ TForm6::TForm6()
   Memo1->setGeometry(40, 0, 200, 192);
   Memo1->setReadOnly(true);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo1->setFont(ScreenFont("MS Sans Serif", 12));
+  Memo1->setFont(ScreenFont("MS Sans Serif", -12));
   SetColours(*Memo1, Qt::black, QColor(225, 255, 255));
 
   connect(Image1, &ImageButton::clicked, this, [this] { Image1Click(); });
   connect(Image2, &ImageButton::clicked, this, [this] { Image2Click(); });
   connect(Image3, &ImageButton::clicked, this, [this] { Image3Click(); });
+  OnEscapeOrBack(*this, [this] { Image3Click(); });
 }
 
 void TForm6::FormCreate() {

@@ -9,17 +9,18 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "Screens.h"
 #include "app/EmbeddedImages.h"
 #include "app/Forms.h"
 #include "app/ImageButton.h"
 #include "app/SharedBitmaps.h"
 #include "app/Unit1.h"
+#include "app/WorkArea.h"
 #include "config/IniFile.h"
 #include "config/Regional.h"
 #include "feedlist/Unit4.h"
 #include "feeds/Unit2.h"
 #include "help/Unit3.h"
+#include "support/ScreenSetup.h"
 #include "support/ScriptedDialogs.h"
 
 namespace lentix::test {
@@ -34,7 +35,7 @@ QImage Shown(ImageButton* image) {
   return image->grab().toImage().copy(0, 0, 57, 57).convertToFormat(QImage::Format_RGB32);
 }
 
-void WriteSettings(const ProgramSetup& setup, const char* section, const char* key,
+void WriteSettings(const ScreenSetup& setup, const char* section, const char* key,
                    const std::string& value) {
   TIniFile(setup.SettingsFile().string()).WriteText(section, key, value);
 }
@@ -48,7 +49,7 @@ TEST(MainScreenLayout, LeftEdgesFollowTheWorkAreaWidth) {
   for (const Case& c :
        {Case{240, 1, 19, 8, 172, 90, 9, 75, 172}, Case{241, 1, 19, 8, 173, 90, 9, 75, 173},
         Case{480, 0, 140, 8, 414, 211, 9, 196, 414}}) {
-    ProgramSetup setup;
+    ScreenSetup setup;
     const WorkAreaMetrics metrics{0, 0, c.areaWidth, 320, c.border, 26};
     SetWorkAreaMetrics(&metrics);
     TForm1 form;
@@ -69,7 +70,7 @@ TEST(MainScreenLayout, LeftEdgesFollowTheWorkAreaWidth) {
 }
 
 TEST(MainScreen, CreationLoadsTheSharedBitmapsAndDestructionReleasesThem) {
-  ProgramSetup setup;
+  ScreenSetup setup;
   {
     TForm1 form;
     form.FormCreate();
@@ -81,7 +82,7 @@ TEST(MainScreen, CreationLoadsTheSharedBitmapsAndDestructionReleasesThem) {
 }
 
 TEST(MainScreen, ImageButtonsShowThePressedFaceWhileHeldAndTheReleasedOneAfter) {
-  ProgramSetup setup;
+  ScreenSetup setup;
   TForm1 form;
   form.FormCreate();
   form.show();
@@ -105,8 +106,8 @@ TEST(MainScreen, ImageButtonsShowThePressedFaceWhileHeldAndTheReleasedOneAfter) 
 }
 
 TEST(MainScreen, ALanguageFileChangesLabelsMenusAndMessagesButNotTheCaption) {
-  ProgramSetup setup;
-  const std::filesystem::path language = setup.Folder() / "english.lng";
+  ScreenSetup setup;
+  const std::filesystem::path language = setup.folder / "english.lng";
   WriteFileBytes(language,
                  "[Form1]\r\nLabel3=<b>Help</b>\r\nMenuItem6=Tools\r\nMenuItem9=Server address\r\n"
                  "Image1=ignored\r\n");
@@ -131,9 +132,9 @@ TEST(MainScreen, ALanguageFileChangesLabelsMenusAndMessagesButNotTheCaption) {
 // The commands, on the screens as start-up creates them.
 class MainScreenCommands : public ::testing::Test {
  protected:
-  ProgramSetup setup;
-  ScriptedDialogs dialogs;
-  ScriptedDevice device;
+  ScreenSetup setup;
+  ScriptedDialogs& dialogs = setup.dialogs;
+  ScriptedDevice& device = setup.device;
 };
 
 TEST_F(MainScreenCommands, ReadFeedsOpensTheFeedChoiceScreenOverTheMainOne) {

@@ -6,11 +6,11 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
-#include "Screens.h"
 #include "app/Forms.h"
 #include "app/ProgramEntry.h"
 #include "app/Unit1.h"
 #include "help/Unit3.h"
+#include "support/ScreenSetup.h"
 #include "support/ScriptedDialogs.h"
 
 namespace lentix::test {
@@ -35,7 +35,7 @@ class CaptionLog : public QObject {
 };
 
 TEST(StartUp, CreatesTheScreensInOrderAndCompletesTheTitles) {
-  ProgramSetup setup;
+  ScreenSetup setup;
   CaptionLog log;
   CreatedScreens screens;
   EXPECT_EQ(log.entries, (std::vector<std::string>{
@@ -47,8 +47,8 @@ TEST(StartUp, CreatesTheScreensInOrderAndCompletesTheTitles) {
 }
 
 TEST(StartUp, TheTitlesHoldUnderALanguageFileThatReplacesTheHelpText) {
-  ProgramSetup setup;
-  const std::filesystem::path language = setup.Folder() / "english.lng";
+  ScreenSetup setup;
+  const std::filesystem::path language = setup.folder / "english.lng";
   WriteFileBytes(language, "[Form3]\r\nMemo1=Just one line\r\n[Form1]\r\nLabel1=Read\r\n");
   WriteFileBytes(setup.SettingsFile(), "[sito]\r\nlanguage=" + language.string() + "\r\n");
   CreatedScreens screens;
@@ -58,14 +58,14 @@ TEST(StartUp, TheTitlesHoldUnderALanguageFileThatReplacesTheHelpText) {
 }
 
 TEST(StartUp, DestroyingTheScreensClearsTheGlobals) {
-  ProgramSetup setup;
+  ScreenSetup setup;
   { CreatedScreens screens; }
   EXPECT_FALSE(Form1 || Form2 || Form3 || Form4 || Form5 || Form6);
 }
 
 TEST(MessageLoop, AnExceptionFromAHandlerShowsTheErrorBoxAndTheLoopGoesOn) {
-  ProgramSetup setup;
-  ScriptedDialogs dialogs;
+  ScreenSetup setup;
+  ScriptedDialogs& dialogs = setup.dialogs;
   CreatedScreens screens;
   dialogs.AnswerInput(QStringLiteral("tre euro"));
   bool wentOn = false;
@@ -83,7 +83,7 @@ TEST(MessageLoop, AnExceptionFromAHandlerShowsTheErrorBoxAndTheLoopGoesOn) {
 }
 
 TEST(MessageLoop, ClosingTheMainWindowEndsTheLoop) {
-  ProgramSetup setup;
+  ScreenSetup setup;
   CreatedScreens screens;
   Form1->show();
   QTimer::singleShot(0, Form1, [] { Form1->close(); });

@@ -122,3 +122,22 @@ class Screenshot:
             out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
             out.write(chunk(b"IDAT", zlib.compress(rows, 9)))
             out.write(chunk(b"IEND", b""))
+
+
+def type_text(text):
+    """Types text into whatever window has the keyboard (the one under the pointer)."""
+    run("xdotool", "type", "--delay", "20", text)
+
+
+def word_centres(shot, left, right, top, bottom, gap=6):
+    """The x centres of the dark words on a band of the screen (a menu bar's titles): columns
+    holding a dark pixel, grouped where fewer than `gap` light columns part them."""
+    dark = [x for x in range(left, right)
+            if any(sum(shot.pixel(x, y)) < 300 for y in range(top, bottom))]
+    words = []
+    for x in dark:
+        if words and x - words[-1][1] <= gap:
+            words[-1][1] = x
+        else:
+            words.append([x, x])
+    return [(first + last) // 2 for first, last in words]

@@ -8,16 +8,13 @@ happened is checked on the files the reader keeps, on the screen's pixels and on
 Exit codes: 0 passed, 1 failed, 77 no X display (skipped).
 """
 
-import argparse
 import os
-import shutil
 import sys
-import tempfile
-import traceback
 
 import display
 import documents
 import services
+import session
 from display import Screenshot, until, wait_window
 
 FEEDS = [("Bollettino", "bollettino.xml"), ("Cronaca di quartiere", "cronaca.xml")]
@@ -30,7 +27,6 @@ ROW = 40  # height of a row of the feed list and of the title list
 IMAGE_BUTTON = 58  # main screen: exit (left edge 8), read feeds (centred); top 2 on the panel
 LIST_HEIGHT = 121  # feed choice list: grows by the work area's height beyond 210
 BUTTON1 = (8, 100, 32)  # "scarica": left edge, width, height; hangs 1 pixel below the list
-SKIPPED = 77
 
 
 class Road:
@@ -199,31 +195,7 @@ class Road:
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    for option in ("--lentix", "--server", "--feeds", "--artefacts"):
-        parser.add_argument(option, required=True)
-    args = parser.parse_args()
-    if not os.environ.get("DISPLAY") or not display.available():
-        print("no X display: skipped")
-        return SKIPPED
-    shutil.rmtree(args.artefacts, ignore_errors=True)
-    os.makedirs(args.artefacts)
-    with tempfile.TemporaryDirectory(prefix="lentix-e2e-") as workdir:
-        road = Road(args, workdir)
-        try:
-            road.run()
-        except Exception:
-            traceback.print_exc()
-            try:
-                road.shoot("failure.png")
-            except display.DisplayError as error:
-                print(f"no failure screenshot: {error}")
-            print(f"artefacts: {args.artefacts}")
-            return 1
-        finally:
-            road.stop()
-    print(f"passed; screenshots in {args.artefacts}")
-    return 0
+    return session.run(__doc__, ("--lentix", "--server", "--feeds", "--artefacts"), Road)
 
 
 if __name__ == "__main__":

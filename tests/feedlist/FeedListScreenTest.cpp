@@ -18,6 +18,7 @@
 #include "app/SharedBitmaps.h"
 #include "app/Unit1.h"
 #include "app/WorkArea.h"
+#include "app/WrappedLabel.h"
 #include "feedlist/Unit4.h"
 #include "feeds/Unit2.h"
 

@@ -1,45 +1,23 @@
 #pragma once
 #include <QStringList>
-#include <ostream>
+#include <optional>
 #include <string>
-#include <string_view>
 
-#include "app/WorkArea.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempDir.h"
-
-class QListWidget;
-
-// Readable failure messages for texts.
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
+#include "support/ScreenSetup.h"
 
 namespace lentix::test {
 
-// The main, feed choice and feed list screens created as start-up creates them, over a settings
-// file in a fresh program folder, with scripted dialogs and device services.
-class FeedListScreens {
+// The screens created as start-up creates them over a settings file (none when null).
+class FeedListScreens : public ScreenSetup {
  public:
-  // `settings`: the bytes of Lentix.ini before the screens are created; none when null.
   explicit FeedListScreens(const char* settings = nullptr);
-  ~FeedListScreens();
-  FeedListScreens(const FeedListScreens&) = delete;
-  FeedListScreens& operator=(const FeedListScreens&) = delete;
 
-  std::string SettingsPath() const { return (folder / "Lentix.ini").string(); }
-  std::string Settings() const;
+  std::string SettingsPath() const { return SettingsFile().string(); }
   // The names the feed choice screen and the feed list screen show, each checked against `names`.
   void ExpectBothLists(const QStringList& names) const;
 
-  TempDir folder;
-  ScriptedDialogs dialogs;
-  ScriptedDevice device;
-
  private:
-  WorkAreaMetrics metrics_{0, 0, 240, 320, 0, 26};
+  std::optional<CreatedScreens> screens_;
 };
-
-QStringList Names(const QListWidget* list);
 
 }  // namespace lentix::test

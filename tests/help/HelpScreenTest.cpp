@@ -11,32 +11,24 @@
 #include "app/WorkArea.h"
 #include "help/HelpBody.h"
 #include "help/Unit3.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempDir.h"
+#include "support/ScreenSetup.h"
 
 namespace lentix::test {
 namespace {
 
 // The help screen created as start-up creates it, over `settings` (none when null).
-class HelpScreen {
+class HelpScreen : public ScreenSetup {
  public:
   explicit HelpScreen(const std::string* settings = nullptr) {
     if (settings != nullptr) {
-      WriteFileBytes(folder / "Lentix.ini", *settings);
+      WriteSettings(*settings);
     }
-    SetProgramFolder(folder.Folder());
-    SetWorkAreaMetrics(&metrics);
   }
   ~HelpScreen() {
     delete Form3;
     Form3 = nullptr;
-    SetWorkAreaMetrics(nullptr);
   }
   QString Create() { return CreateForm(Form3)->Memo1->toPlainText(); }
-
-  TempDir folder;
-  ScriptedDialogs dialogs;
-  WorkAreaMetrics metrics{0, 0, 300, 400, 1, 20};
 };
 
 const QString kBody = QString::fromUtf8(kHelpBody);

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <memory>
 
 #include "app/Forms.h"
 #include "app/SharedBitmaps.h"
@@ -137,10 +138,12 @@ TEST_F(FeedChoiceScreenTest, FocusedRowTextIsBold) {
 TEST_F(FeedChoiceScreenTest, UnreadableSettingsFileIsReportedAndTheListStaysEmpty) {
   // A pipe where the file should be: it cannot be read as a settings file.
   ASSERT_EQ(mkfifo((folder_ / "Lentix.ini").c_str(), 0600), 0);
-  CreateScreens();
+  // The main screen does not start over such a file; the feed choice screen is created alone.
+  const std::unique_ptr<TForm2> alone(CreateForm(Form2));
   EXPECT_EQ(dialogs_.Texts(), std::vector<QString>{"error opening file Lentix.ini"});
   EXPECT_EQ(Form2->editurl->count(), 0);
   EXPECT_EQ(MsgFeedPresent, "E' già presente un feed RSS scaricato il");
+  Form2 = nullptr;
 }
 
 TEST_F(FeedChoiceScreenTest, LanguageFileReplacesButtonCaptionsAndQuestionTexts) {

@@ -14,50 +14,12 @@
 
 #include "app/Forms.h"
 #include "app/ImageButton.h"
-#include "app/ProgramFolder.h"
-#include "app/SharedBitmaps.h"
 #include "feeds/Unit2.h"
 #include "net/HttpClient.h"
 #include "reading/Unit5.h"
 #include "reading/Unit6.h"
 
 namespace lentix::test {
-
-void ScreensFixture::SetUp() {
-  SetProgramFolder(folder_.Folder());
-  SetWorkArea(240, 210);
-  LoadSharedBitmaps();
-}
-
-void ScreensFixture::TearDown() {
-  DeleteScreens();
-  ReleaseSharedBitmaps();
-  SetWorkAreaMetrics(nullptr);
-}
-
-void ScreensFixture::SetWorkArea(int width, int height) {
-  const WorkAreaMetrics metrics{0, 0, width, height, 0, 0};
-  SetWorkAreaMetrics(&metrics);
-}
-
-void ScreensFixture::DeleteScreens() {
-  delete Form6;
-  delete Form2;
-  delete Form5;
-  Form2 = nullptr;
-  Form5 = nullptr;
-  Form6 = nullptr;
-}
-
-void ScreensFixture::CreateScreens() {
-  CreateForm(Form2);
-  CreateForm(Form5);
-  CreateForm(Form6);
-}
-
-void ScreensFixture::WriteSettings(std::string_view text) {
-  WriteFileBytes(folder_ / "Lentix.ini", text);
-}
 
 std::string ScreensFixture::FeedDocument(
     std::uint64_t originalSize, const std::vector<std::pair<std::string, std::string>>& items) {

@@ -6,44 +6,28 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "app/WorkArea.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempDir.h"
+#include "support/ScreenSetup.h"
 
 class QWidget;
 
-// Readable geometry in failure messages.
-inline void PrintTo(const QRect& rect, std::ostream* out) {
-  *out << "(" << rect.x() << ", " << rect.y() << ", " << rect.width() << " x " << rect.height()
-       << ")";
-}
-
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
-
 namespace lentix::test {
 
-// The feed choice screen, the reading screen and the full text view, created the way start-up
-// creates them, over a program folder of their own and a work area of the design size, with
-// scripted dialogs and device.
+// The screens over the shared screen setup, created when the test has put its settings in place,
+// with what the download and reading tests need.
 class ScreensFixture : public ::testing::Test {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
-  // Creates the screens (after the settings file is in place) / destroys them.
-  void CreateScreens();
-  void DeleteScreens();
-  // Work area metrics giving WorkAreaWidth() == width and WorkAreaHeight() == height.
-  static void SetWorkArea(int width, int height);
-  void WriteSettings(std::string_view text);
+  // Creates the screens as start-up does (after the settings file is in place) / destroys them.
+  void CreateScreens() { screens_.emplace(); }
+  void DeleteScreens() { screens_.reset(); }
+  static void SetWorkArea(int width, int height) { ScreenSetup::SetWorkArea(width, height); }
+  void WriteSettings(std::string_view text) { setup_.WriteSettings(text); }
   // A feed document of the compression server holding the given items (title, description).
   static std::string FeedDocument(std::uint64_t originalSize,
                                   const std::vector<std::pair<std::string, std::string>>& items);
@@ -59,9 +43,13 @@ class ScreensFixture : public ::testing::Test {
   // display; the view is closed afterwards in any case, so a failing check cannot hang the test.
   static void OpenFullView(const std::function<void()>& whileOpen);
 
-  TempDir folder_;
-  ScriptedDialogs dialogs_;
-  ScriptedDevice device_;
+  ScreenSetup setup_;
+  TempDir& folder_ = setup_.folder;
+  ScriptedDialogs& dialogs_ = setup_.dialogs;
+  ScriptedDevice& device_ = setup_.device;
+
+ private:
+  std::optional<CreatedScreens> screens_;
 };
 
 }  // namespace lentix::test

@@ -1,4 +1,4 @@
-#include "reading/OwnerDrawList.h"
+#include "app/OwnerDrawList.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -28,10 +28,15 @@ QColor RowBackground(const QWidget& list, QStyle::State state) {
                                           : palette.color(QPalette::Base);
 }
 
-QStringList WrappedLines(const QString& text, const QFont& font, QSize box) {
+QStringList WrappedLines(const QString& shownText, const QFont& font, QSize box) {
   const QFontMetrics metrics(font);
   const int fitting = std::max(1, box.height() / metrics.height());
 
+  // Line breaks of the text (CR LF, LF, CR) start new lines.
+  QString text = shownText;
+  text.replace(QStringLiteral("\r\n"), QChar(QChar::LineSeparator));
+  text.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+  text.replace(QLatin1Char('\r'), QChar(QChar::LineSeparator));
   QTextLayout layout(text, font);
   QTextOption option;
   option.setWrapMode(QTextOption::WordWrap);
@@ -50,7 +55,9 @@ QStringList WrappedLines(const QString& text, const QFont& font, QSize box) {
   for (int i = 0; i < shown; ++i) {
     // The last line shown takes the rest of the text, so what does not fit ends in an ellipsis.
     const int end = i == shown - 1 ? static_cast<int>(text.size()) : starts[i + 1];
-    const QString part = text.mid(starts[i], end - starts[i]).trimmed();
+    QString part = text.mid(starts[i], end - starts[i]);
+    part.replace(QChar(QChar::LineSeparator), QLatin1Char(' '));
+    part = part.trimmed();
     lines.append(metrics.elidedText(part, Qt::ElideRight, box.width()));
   }
   return lines;
