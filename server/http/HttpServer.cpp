@@ -42,6 +42,10 @@ Answer TextAnswer(unsigned status, const std::string& text) {
   answer.body = text + "\n";
   // A failure is no answer to keep: the next request asks the publisher again.
   answer.headers.emplace_back(MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+  // Busy or stopping: worth asking again soon, at this or another instance.
+  if (status == MHD_HTTP_SERVICE_UNAVAILABLE) {
+    answer.headers.emplace_back(MHD_HTTP_HEADER_RETRY_AFTER, "10");
+  }
   return answer;
 }
 
@@ -323,14 +327,23 @@ void HttpServer::Start() {
   }
 }
 
-bool HttpServer::Drain(std::chrono::milliseconds limit) {
-  if (daemon_ == nullptr) return true;
-  stopping_ = true;
-  // Closing the listening socket refuses new connections at once.
+void HttpServer::StopAccepting() {
+  if (daemon_ == nullptr || stopping_.exchange(true)) return;
   const MHD_socket listener = MHD_quiesce_daemon(daemon_);
   if (listener != MHD_INVALID_SOCKET) close(listener);
+}
+
+int HttpServer::Drain(std::chrono::milliseconds limit) {
+  if (daemon_ == nullptr) return 0;
+  StopAccepting();
   std::unique_lock lock(workers_mutex_);
-  return finished_.wait_for(lock, limit, [this] { return requests_ == 0; });
+  const auto answered = [this] { return requests_ == 0; };
+  if (finished_.wait_for(lock, limit, answered)) return 0;
+  service_.CancelFetches();
+  // Cancelled fetches end within about a second; their readers then get the answer.
+  constexpr auto kCancelLimit = std::chrono::seconds(3);
+  finished_.wait_for(lock, kCancelLimit, answered);
+  return requests_;
 }
 
 void HttpServer::Stop() {

@@ -29,12 +29,16 @@ class HttpServer {
 
   // Starts listening; throws std::runtime_error with the cause when it cannot.
   void Start();
+  // Closes the listening socket: new connections are refused from then on.
+  void StopAccepting();
   // Refuses new connections and waits, at most `limit`, for the requests under way to be
-  // answered. False when some are still running.
-  bool Drain(std::chrono::milliseconds limit);
+  // answered; then has the fetches still running give up, so that their readers get a 503, and
+  // waits a little more. The number of requests still not answered in full.
+  int Drain(std::chrono::milliseconds limit);
   void Stop();
   unsigned short Port() const;
   ServerStats& Stats() { return stats_; }
+  FeedService& Service() { return service_; }
 
  private:
   struct Request;

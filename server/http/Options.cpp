@@ -54,6 +54,8 @@ The Lentix compression server: fetches feeds for the reader and answers with sma
   --allow-private           allow loopback, private and other internal destinations
   --allow-address IP        allow this one internal address (repeatable)
   --serve-dir DIR           publish the files of DIR at /feeds/
+  --drain-timeout SECONDS   on SIGTERM, how long replies under way may take before the fetches
+                            they wait for are given up and answered 503 (default 4)
   --no-slim                 send whole converted feeds, not only what the reader shows
   --no-zopfli               never compress replies again in the background (with zopfli)
   --help                    show this text
@@ -97,6 +99,8 @@ std::optional<ServerOptions> ParseOptions(const std::vector<std::string>& args) 
       service.slim = false;
     } else if (arg == "--no-zopfli") {
       service.recompress = false;
+    } else if (arg == "--drain-timeout") {
+      options.drain_timeout = Seconds(arg, value());
     } else if (arg == "--serve-dir") {
       options.serve_dir = value();
     } else {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@ struct ServerOptions {
   unsigned short port = 8080;
   unsigned max_connections = 512;
   std::string serve_dir;  // published at /feeds/ when set
+  // How long a stop waits for replies under way before it has fetches give up.
+  std::chrono::milliseconds drain_timeout = std::chrono::seconds(4);
   ServiceOptions service;
 };
 

@@ -39,11 +39,11 @@ FeedService::FeedService(ServiceOptions options)
 }
 
 bool FeedService::IsFresh(const CacheEntry* cached) const {
-  return cached && Clock::now() - cached->validated < options_.refresh;
+  return cached && options_.clock() - cached->validated < options_.refresh;
 }
 
 std::chrono::seconds FeedService::FreshFor(Clock::time_point validated) const {
-  const auto left = options_.refresh - (Clock::now() - validated);
+  const auto left = options_.refresh - (options_.clock() - validated);
   return std::max(std::chrono::seconds(0), std::chrono::floor<std::chrono::seconds>(left));
 }
 
@@ -63,6 +63,10 @@ std::optional<ServiceResult> FeedService::Fresh(const std::string& url) {
   const CacheEntry* cached = cache_.Find(url);
   if (!IsFresh(cached)) return std::nullopt;
   return Hit(url, *cached);
+}
+
+bool FeedService::WaitForRecompression(std::chrono::milliseconds limit) {
+  return !recompressor_ || recompressor_->WaitUntilIdle(limit);
 }
 
 ServiceResult FeedService::Get(const std::string& url) {
@@ -106,10 +110,10 @@ ServiceResult FeedService::Refresh(const std::string& url,
     request.etag = cached->etag;
     request.last_modified = cached->last_modified;
   }
-  FetchResult fetched = Fetch(request, options_.limits, options_.policy);
+  FetchResult fetched = Fetch(request, options_.limits, options_.policy, cancel_);
   ServiceResult result;
   result.fetched_bytes = fetched.body.size();
-  const Clock::time_point now = Clock::now();
+  const Clock::time_point now = options_.clock();
 
   if (fetched.status == FetchStatus::kNotModified && cached) {
     std::lock_guard lock(mutex_);
@@ -153,6 +157,10 @@ ServiceResult FeedService::Refresh(const std::string& url,
       result.http_status = 403;
       result.error = fetched.error;
       return result;
+    case FetchStatus::kCancelled:
+      result.http_status = 503;
+      result.error = fetched.error;
+      break;
     case FetchStatus::kNotModified:
       result.http_status = 502;
       result.error = "the publisher answered 304 to an unconditional request";

@@ -12,6 +12,7 @@ namespace {
 
 struct Transfer {
   const AddressPolicy* policy = nullptr;
+  const std::atomic<bool>* cancel = nullptr;
   size_t max_body = 0;
   std::string body;
   bool refused = false;
@@ -28,6 +29,11 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   }
   transfer->body.append(data, n);
   return n;
+}
+
+// libcurl calls this about once a second even while nothing arrives.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return *static_cast<Transfer*>(user)->cancel ? 1 : 0;
 }
 
 // Every connection, redirects included, passes here with the address actually dialled, so a
@@ -73,7 +79,7 @@ bool IsFetchableUrl(const std::string& url) {
 }
 
 FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
-                  const AddressPolicy& policy) {
+                  const AddressPolicy& policy, const std::atomic<bool>& cancel) {
   FetchResult result;
   if (!IsFetchableUrl(request.url)) {
     result.status = FetchStatus::kBadUrl;
@@ -84,6 +90,7 @@ FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
   CURL* curl = handle.get();
   Transfer transfer;
   transfer.policy = &policy;
+  transfer.cancel = &cancel;
   transfer.max_body = limits.max_body_bytes;
   // Blanks stand in the feed URL as the reader sent them; on the wire they are %20 again.
   std::string wire_url;
@@ -103,6 +110,9 @@ FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &OnOpenSocket);
   curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
   curl_slist* headers = nullptr;
   if (!request.etag.empty()) {
     headers = curl_slist_append(headers, ("If-None-Match: " + request.etag).c_str());
@@ -122,6 +132,9 @@ FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
   } else if (transfer.refused && code != CURLE_OK) {
     result.status = FetchStatus::kRefused;
     result.error = "destination address " + transfer.refused_address + " is not allowed";
+  } else if (code == CURLE_ABORTED_BY_CALLBACK) {
+    result.status = FetchStatus::kCancelled;
+    result.error = "the server is stopping";
   } else if (code == CURLE_UNSUPPORTED_PROTOCOL) {
     result.status = FetchStatus::kRefused;
     result.error = "redirected to a scheme other than http or https";

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -27,6 +28,7 @@ enum class FetchStatus {
   kRefused,      // destination not allowed by the address policy or scheme
   kUnreachable,  // connection, timeout, protocol error, or an error status from the publisher
   kTooLarge,     // body over the limit
+  kCancelled,    // the server is stopping
 };
 
 struct FetchResult {
@@ -44,7 +46,8 @@ extern const char* const kUserAgent;
 // True when url is an absolute http or https URL with a host.
 bool IsFetchableUrl(const std::string& url);
 
+// Gives up within a second or so once `cancel` is set.
 FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
-                  const AddressPolicy& policy);
+                  const AddressPolicy& policy, const std::atomic<bool>& cancel);
 
 }  // namespace lentix::server

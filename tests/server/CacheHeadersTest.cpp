@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <thread>
 
+#include "ManualClock.h"
 #include "ServerHarness.h"
 #include "TestPublisher.h"
 #include "server/reply/CacheHeaders.h"
@@ -61,9 +61,13 @@ TEST(CacheHeadersTest, RepliesCarryTheirFreshnessAndValidators) {
 TEST(CacheHeadersTest, MaxAgeIsWhatIsLeftOfTheRefreshInterval) {
   TestPublisher publisher;
   publisher.Serve("/feed", FeedRoute("One"));
-  ServerHarness server(RefreshEvery(5s));
+  ManualClock clock;
+  server::ServerOptions options = RefreshEvery(5s);
+  options.service.clock = clock.Function();
+  ServerHarness server(options);
   const HttpReply first = server.GetFeed(publisher.Url("/feed"));
-  std::this_thread::sleep_for(1100ms);
+  EXPECT_EQ(first.Header("cache-control"), "max-age=5");
+  clock.Advance(1100ms);
   const HttpReply cached = server.GetFeed(publisher.Url("/feed"));
   EXPECT_EQ(cached.Header("cache-control"), "max-age=3");
   EXPECT_EQ(cached.Header("last-modified"), first.Header("last-modified"));
