@@ -159,6 +159,10 @@ struct Handlers {
     // The first call only announces the head; answering before the request is complete would
     // make the library close the connection instead of keeping it alive.
     if (!request->headers_seen || *upload_size != 0) {
+      if (!request->headers_seen) {
+        MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT,
+                                  server->options_.idle_timeout);
+      }
       request->headers_seen = true;
       *upload_size = 0;  // request bodies carry nothing for us
       return MHD_YES;
@@ -310,15 +314,18 @@ void HttpServer::Start() {
                              ": not a numeric address");
   }
   // A small pool of event loops; work that waits on publishers runs in workers (FeedAnswer).
-  // ITC: Drain may quiesce the daemon.
+  // ITC: Drain may quiesce the daemon. poll, not epoll: with epoll this library misses a peer's
+  // close that arrives with the last bytes, and the connection waits for its timeout.
+  // New connections get the header timeout; OnAccess gives them the idle one once a head is in.
   unsigned flags =
-      MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ITC | MHD_USE_ERROR_LOG;
+      MHD_USE_POLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ITC | MHD_USE_ERROR_LOG;
   if (found->ai_family == AF_INET6) flags |= MHD_USE_IPv6;
   daemon_ = MHD_start_daemon(
       flags, options_.port, nullptr, nullptr, &Handlers::OnAccess, this, MHD_OPTION_SOCK_ADDR,
       found->ai_addr, MHD_OPTION_URI_LOG_CALLBACK, &Handlers::OnUri, this,
       MHD_OPTION_NOTIFY_COMPLETED, &Handlers::OnCompleted, this, MHD_OPTION_CONNECTION_LIMIT,
-      options_.max_connections, MHD_OPTION_CONNECTION_TIMEOUT, 60u, MHD_OPTION_THREAD_POOL_SIZE,
+      options_.max_connections, MHD_OPTION_PER_IP_CONNECTION_LIMIT, options_.max_per_address,
+      MHD_OPTION_CONNECTION_TIMEOUT, options_.header_timeout, MHD_OPTION_THREAD_POOL_SIZE,
       std::max(2u, std::thread::hardware_concurrency()), MHD_OPTION_END);
   freeaddrinfo(found);
   if (daemon_ == nullptr) {

@@ -51,6 +51,10 @@ The Lentix compression server: fetches feeds for the reader and answers with sma
   --max-body BYTES          largest feed accepted (default 16777216)
   --max-redirects N         redirects followed (default 5)
   --max-connections N       readers served at once (default 512)
+  --max-per-address N       connections at once from one address (default 32; 0: no limit,
+                            which a server behind a proxy needs)
+  --header-timeout SECONDS  silence allowed while a request head arrives (default 5)
+  --idle-timeout SECONDS    silence allowed between a reader's requests (default 15)
   --allow-private           allow loopback, private and other internal destinations
   --allow-address IP        allow this one internal address (repeatable)
   --serve-dir DIR           publish the files of DIR at /feeds/
@@ -91,6 +95,12 @@ std::optional<ServerOptions> ParseOptions(const std::vector<std::string>& args) 
       service.limits.max_redirects = Number<long>(arg, value());
     } else if (arg == "--max-connections") {
       options.max_connections = Number<unsigned>(arg, value());
+    } else if (arg == "--max-per-address") {
+      options.max_per_address = Number<unsigned>(arg, value());
+    } else if (arg == "--header-timeout") {
+      options.header_timeout = Number<unsigned>(arg, value());
+    } else if (arg == "--idle-timeout") {
+      options.idle_timeout = Number<unsigned>(arg, value());
     } else if (arg == "--allow-private") {
       service.policy.allow_private = true;
     } else if (arg == "--allow-address") {

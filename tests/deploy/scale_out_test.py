@@ -152,7 +152,7 @@ def main():
             for i in range(2):
                 process, port = start_listening(
                     [args.server, "--listen", "127.0.0.1:0", "--allow-private",
-                     "--refresh", str(REFRESH_SECONDS)],
+                     "--max-per-address", "0", "--refresh", str(REFRESH_SECONDS)],
                     os.path.join(work, f"server-{i}.log"), environment)
                 processes.append(process)
                 servers.append(port)

@@ -63,6 +63,8 @@ server::ServerOptions TestOptions() {
   server::ServerOptions options;
   options.listen_address = "127.0.0.1";
   options.port = 0;
+  // Every test client comes from 127.0.0.1; ConnectionsTest sets the limit where it tests it.
+  options.max_per_address = 0;
   options.service.policy.allow_private = true;
   options.service.limits.connect_timeout_ms = 2000;
   options.service.limits.total_timeout_ms = 5000;
