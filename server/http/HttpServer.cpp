@@ -2,6 +2,7 @@
 
 #include <microhttpd.h>
 #include <netdb.h>
+#include <sys/socket.h>
 
 #include <unistd.h>
 #include <algorithm>
@@ -217,6 +218,11 @@ struct Handlers {
     server.stats_.CountRequest();
     const std::string url = FeedUrlOfTarget(request.raw_target);
     request.log.target = url;
+    const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Host");
+    if (MHD_lookup_connection_value(connection, MHD_HEADER_KIND, kFetchMarkerHeader) != nullptr ||
+        IsSelfRequest(url, server.own_, host ? host : "")) {
+      return TextAnswer(MHD_HTTP_LOOP_DETECTED, "the feed URL leads back to a lentix-server");
+    }
     const char* if_none_match =
         MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
     if (if_none_match != nullptr) request.if_none_match = if_none_match;
@@ -327,17 +333,25 @@ void HttpServer::Start() {
       options_.max_connections, MHD_OPTION_PER_IP_CONNECTION_LIMIT, options_.max_per_address,
       MHD_OPTION_CONNECTION_TIMEOUT, options_.header_timeout, MHD_OPTION_THREAD_POOL_SIZE,
       std::max(2u, std::thread::hardware_concurrency()), MHD_OPTION_END);
-  freeaddrinfo(found);
   if (daemon_ == nullptr) {
+    const int error = errno;
+    freeaddrinfo(found);
     throw std::runtime_error("cannot listen on " + options_.listen_address + ":" + port + ": " +
-                             std::strerror(errno));
+                             std::strerror(error));
   }
+  std::memcpy(&own_.address, found->ai_addr, found->ai_addrlen);
+  own_.port = Port();
+  freeaddrinfo(found);
 }
 
 void HttpServer::StopAccepting() {
   if (daemon_ == nullptr || stopping_.exchange(true)) return;
   const MHD_socket listener = MHD_quiesce_daemon(daemon_);
-  if (listener != MHD_INVALID_SOCKET) close(listener);
+  if (listener == MHD_INVALID_SOCKET) return;
+  // A thread still in poll() keeps the socket alive after close(); shutdown() stops it
+  // listening at once.
+  shutdown(listener, SHUT_RDWR);
+  close(listener);
 }
 
 int HttpServer::Drain(std::chrono::milliseconds limit) {

@@ -8,6 +8,7 @@
 
 #include "server/http/Options.h"
 #include "server/service/FeedService.h"
+#include "server/service/SelfRequest.h"
 #include "server/service/ServerStats.h"
 
 struct MHD_Daemon;
@@ -48,6 +49,7 @@ class HttpServer {
   FeedService service_;
   ServerStats stats_;
   MHD_Daemon* daemon_ = nullptr;
+  OwnEndpoint own_;  // set by Start
   std::mutex workers_mutex_;
   std::condition_variable finished_;  // a worker or a request finished
   int workers_ = 0;

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "server/service/SelfRequest.h"
+
 namespace lentix::server {
 
 const char* const kUserAgent = "lentix-server/2.1 (feed compression service for the Lentix reader)";
@@ -113,7 +115,8 @@ FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  curl_slist* headers = nullptr;
+  curl_slist* headers =
+      curl_slist_append(nullptr, (std::string(kFetchMarkerHeader) + ": 1").c_str());
   if (!request.etag.empty()) {
     headers = curl_slist_append(headers, ("If-None-Match: " + request.etag).c_str());
   }
