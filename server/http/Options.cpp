@@ -43,6 +43,12 @@ The Lentix compression server: fetches feeds for the reader and answers with sma
 
   --listen ADDR:PORT        where to listen (default 127.0.0.1:8080; port 0 picks a free one)
   --cache-bytes N           memory for cached replies (default 67108864)
+  --memory-budget N         memory shared by all fetches and conversions under way (default
+                            268435456); work that finds no room waits up to 5 s, then is answered
+                            503 with Retry-After. The server's peak is about the two budgets above
+                            plus 100 MB
+  --conversion-timeout SECONDS
+                            time limit for converting one feed (default 10)
   --refresh SECONDS         age after which a cached feed is revalidated (default 600)
   --stale-limit SECONDS     how long a cached feed may stand in for a failing publisher
                             (default 86400)
@@ -81,6 +87,10 @@ std::optional<ServerOptions> ParseOptions(const std::vector<std::string>& args) 
       ParseListen(value(), options);
     } else if (arg == "--cache-bytes") {
       service.cache_bytes = Number<size_t>(arg, value());
+    } else if (arg == "--memory-budget") {
+      service.memory_budget = Number<size_t>(arg, value());
+    } else if (arg == "--conversion-timeout") {
+      service.conversion_timeout = Seconds(arg, value());
     } else if (arg == "--refresh") {
       service.refresh = Seconds(arg, value());
     } else if (arg == "--stale-limit") {

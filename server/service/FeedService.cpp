@@ -8,6 +8,14 @@
 #include "server/reply/ReplyDocument.h"
 
 namespace lentix::server {
+namespace {
+
+// What a conversion holds at its peak, per byte of the publisher's document: the body, its UTF-8
+// and prepared copies, the items, and the replies built from them (measured by
+// bench/server/hostile-memory).
+constexpr size_t kConversionBytesPerByte = 6;
+
+}  // namespace
 
 const char* CacheUseName(CacheUse use) {
   switch (use) {
@@ -26,7 +34,7 @@ const char* CacheUseName(CacheUse use) {
 }
 
 FeedService::FeedService(ServiceOptions options)
-    : options_(std::move(options)), cache_(options_.cache_bytes) {
+    : options_(std::move(options)), budget_(options_.memory_budget), cache_(options_.cache_bytes) {
   if (!options_.recompress) return;
   constexpr size_t kMaxWaiting = 1024;
   recompressor_ = std::make_unique<Recompressor>(
@@ -110,7 +118,8 @@ ServiceResult FeedService::Refresh(const std::string& url,
     request.etag = cached->etag;
     request.last_modified = cached->last_modified;
   }
-  FetchResult fetched = Fetch(request, options_.limits, options_.policy, cancel_);
+  BudgetShare share(budget_);
+  FetchResult fetched = Fetch(request, options_.limits, options_.policy, cancel_, share);
   ServiceResult result;
   result.fetched_bytes = fetched.body.size();
   const Clock::time_point now = options_.clock();
@@ -122,8 +131,15 @@ ServiceResult FeedService::Refresh(const std::string& url,
   }
   switch (fetched.status) {
     case FetchStatus::kOk: {
+      if (!share.GrowTo(kConversionBytesPerByte * fetched.body.size(),
+                        options_.limits.budget_wait)) {
+        result.http_status = 503;
+        result.error = "the server is busy: no memory free to convert the feed, try again later";
+        break;
+      }
       std::string error;
-      if (auto feed = ConvertPublisherDocument(fetched.body, fetched.content_type, &error)) {
+      const ConversionGuard guard(std::chrono::steady_clock::now() + options_.conversion_timeout);
+      if (auto feed = ConvertPublisherDocument(fetched.body, fetched.content_type, &error, guard)) {
         auto reply = std::make_shared<Reply>();
         reply->original_size = fetched.body.size();
         reply->gzip = GzipCompress(BuildReplyDocument(*feed, reply->original_size));
@@ -158,6 +174,7 @@ ServiceResult FeedService::Refresh(const std::string& url,
       result.error = fetched.error;
       return result;
     case FetchStatus::kCancelled:
+    case FetchStatus::kBusy:
       result.http_status = 503;
       result.error = fetched.error;
       break;

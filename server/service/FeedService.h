@@ -18,6 +18,10 @@ struct ServiceOptions {
   FetchLimits limits;
   AddressPolicy policy;
   size_t cache_bytes = 64 * 1024 * 1024;
+  // Shared by all fetches and conversions under way; work that finds no room waits a little,
+  // then is answered 503.
+  size_t memory_budget = 256 * 1024 * 1024;
+  std::chrono::milliseconds conversion_timeout = std::chrono::seconds(10);
   std::chrono::milliseconds refresh = std::chrono::minutes(10);
   std::chrono::milliseconds stale_limit = std::chrono::hours(24);
   bool slim = true;  // reply with only what the reader shows
@@ -72,6 +76,7 @@ class FeedService {
   std::mutex mutex_;
   std::condition_variable flight_done_;
   std::atomic<bool> cancel_ = false;
+  MemoryBudget budget_;
   FeedCache cache_;
   std::map<std::string, std::shared_ptr<Flight>> flights_;
   std::unique_ptr<Recompressor> recompressor_;  // last: its thread calls into the cache

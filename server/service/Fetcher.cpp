@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "server/service/SelfRequest.h"
@@ -15,6 +16,9 @@ namespace {
 struct Transfer {
   const AddressPolicy* policy = nullptr;
   const std::atomic<bool>* cancel = nullptr;
+  BudgetShare* share = nullptr;
+  std::chrono::milliseconds budget_wait{0};
+  bool busy = false;
   size_t max_body = 0;
   std::string body;
   bool refused = false;
@@ -25,11 +29,23 @@ struct Transfer {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const size_t n = size * count;
-  if (transfer->body.size() + n > transfer->max_body) {
+  std::string& body = transfer->body;
+  const size_t needed = body.size() + n;
+  if (needed > transfer->max_body) {
     transfer->too_large = true;
     return 0;  // makes libcurl stop the transfer
   }
-  transfer->body.append(data, n);
+  if (needed > body.capacity()) {
+    const size_t capacity = std::min(transfer->max_body, std::max(needed, 2 * body.capacity()));
+    // The old and the new buffer exist together while the bytes move.
+    if (!transfer->share->GrowTo(body.capacity() + capacity, transfer->budget_wait)) {
+      transfer->busy = true;
+      return 0;
+    }
+    body.reserve(capacity);
+    transfer->share->ShrinkTo(capacity);
+  }
+  body.append(data, n);
   return n;
 }
 
@@ -81,7 +97,8 @@ bool IsFetchableUrl(const std::string& url) {
 }
 
 FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
-                  const AddressPolicy& policy, const std::atomic<bool>& cancel) {
+                  const AddressPolicy& policy, const std::atomic<bool>& cancel,
+                  BudgetShare& share) {
   FetchResult result;
   if (!IsFetchableUrl(request.url)) {
     result.status = FetchStatus::kBadUrl;
@@ -93,6 +110,8 @@ FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
   Transfer transfer;
   transfer.policy = &policy;
   transfer.cancel = &cancel;
+  transfer.share = &share;
+  transfer.budget_wait = limits.budget_wait;
   transfer.max_body = limits.max_body_bytes;
   // Blanks stand in the feed URL as the reader sent them; on the wire they are %20 again.
   std::string wire_url;
@@ -129,7 +148,10 @@ FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
 
   long http_status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &http_status);
-  if (transfer.too_large) {
+  if (transfer.busy) {
+    result.status = FetchStatus::kBusy;
+    result.error = "the server is busy: no memory free for the feed, try again later";
+  } else if (transfer.too_large) {
     result.status = FetchStatus::kTooLarge;
     result.error = "feed larger than " + std::to_string(limits.max_body_bytes) + " bytes";
   } else if (transfer.refused && code != CURLE_OK) {
