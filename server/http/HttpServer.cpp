@@ -16,6 +16,9 @@
 #include "server/reply/CacheHeaders.h"
 
 namespace lentix::server {
+
+const char* const kValidatorsHeader = "Lentix-Validators";
+
 namespace {
 
 constexpr std::string_view kFeedScript = "core.php";
@@ -120,6 +123,10 @@ struct HttpServer::Request {
   RequestLogEntry log;
   bool head = false;
   bool headers_seen = false;
+  // A core.php request from a reader: the head carries nothing the reader does not read. From
+  // the cache tier (kValidatorsHeader): the head carries all a cache uses.
+  bool lean_head = false;
+  bool validators = false;
   std::string if_none_match;
   // Set by the worker that fetched the feed while the connection was suspended.
   std::optional<Answer> answer;
@@ -183,6 +190,15 @@ struct Handlers {
   static MHD_Result Queue(HttpServer& server, MHD_Connection* connection,
                           HttpServer::Request& request, Answer answer) {
     request.log.status = answer.status;
+    if (request.lean_head) {
+      answer.content_type.clear();
+      std::erase_if(answer.headers, [](const auto& header) {
+        return std::strcmp(header.first, MHD_HTTP_HEADER_RETRY_AFTER) != 0;
+      });
+    } else if (request.validators) {
+      answer.headers.emplace_back(MHD_HTTP_HEADER_DATE,
+                                  HttpDate(std::chrono::system_clock::now()));
+    }
     // While draining, no connection is kept for a next request.
     if (server.stopping_) answer.headers.emplace_back(MHD_HTTP_HEADER_CONNECTION, "close");
     MHD_Response* response = MakeResponse(answer, &request.log.bytes_out);
@@ -216,6 +232,9 @@ struct Handlers {
   static std::optional<Answer> FeedAnswer(HttpServer& server, MHD_Connection* connection,
                                           HttpServer::Request& request) {
     server.stats_.CountRequest();
+    request.validators =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, kValidatorsHeader) != nullptr;
+    request.lean_head = !request.validators;
     const std::string url = FeedUrlOfTarget(request.raw_target);
     request.log.target = url;
     const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Host");
@@ -323,8 +342,9 @@ void HttpServer::Start() {
   // ITC: Drain may quiesce the daemon. poll, not epoll: with epoll this library misses a peer's
   // close that arrives with the last bytes, and the connection waits for its timeout.
   // New connections get the header timeout; OnAccess gives them the idle one once a head is in.
-  unsigned flags =
-      MHD_USE_POLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ITC | MHD_USE_ERROR_LOG;
+  // Date goes only to the cache tier (Queue).
+  unsigned flags = MHD_USE_POLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ITC |
+                   MHD_USE_ERROR_LOG | MHD_USE_SUPPRESS_DATE_NO_CLOCK;
   if (found->ai_family == AF_INET6) flags |= MHD_USE_IPv6;
   daemon_ = MHD_start_daemon(
       flags, options_.port, nullptr, nullptr, &Handlers::OnAccess, this, MHD_OPTION_SOCK_ADDR,

@@ -15,6 +15,11 @@ struct MHD_Daemon;
 
 namespace lentix::server {
 
+// The header a cache in front sends on core.php requests to have the replies carry Date,
+// Content-Type, Cache-Control, ETag and Last-Modified. Readers, who pay for every byte and read
+// none of them, get only the status line and Content-Length.
+extern const char* const kValidatorsHeader;
+
 // The feed URL of a core.php request target: everything after "core.php?", byte for byte, with
 // "%20" read back as a blank. Empty when the target is no core.php request.
 std::string FeedUrlOfTarget(const std::string& raw_target);

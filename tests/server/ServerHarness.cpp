@@ -74,8 +74,17 @@ server::ServerOptions TestOptions() {
   return options;
 }
 
-ServerHarness::ServerHarness(server::ServerOptions options) : server_(std::move(options)) {
+ServerHarness::ServerHarness(server::ServerOptions options, Asker asker)
+    : server_(std::move(options)), asker_(asker) {
   server_.Start();
+}
+
+HttpReply ServerHarness::Get(const std::string& target,
+                             std::vector<std::string> header_lines) const {
+  if (asker_ == Asker::kCacheTier) {
+    header_lines.push_back(std::string(server::kValidatorsHeader) + ": 1");
+  }
+  return HttpGet(server_.Port(), target, header_lines);
 }
 
 }  // namespace lentix::test

@@ -95,7 +95,10 @@ TEST(ServerTest, AnswersEachFailureWithItsStatus) {
   for (const Case& c : cases) {
     const HttpReply reply = server.Get(c.target);
     EXPECT_EQ(reply.status, c.status) << c.target;
-    EXPECT_EQ(reply.content_type, "text/plain; charset=utf-8") << c.target;
+    // Readers get no Content-Type from core.php: the reason is plain text.
+    EXPECT_EQ(reply.content_type,
+              c.target.starts_with("/core.php") ? "" : "text/plain; charset=utf-8")
+        << c.target;
     EXPECT_FALSE(reply.body.empty());
   }
 }

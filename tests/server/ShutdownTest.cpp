@@ -131,7 +131,7 @@ class HeldReplyAtStop {
     port = server.Port();
     if (port == 0) throw std::runtime_error("the server did not start: " + server.Output());
     reply = std::async(std::launch::async,
-                        [this] { return HttpGet(port, "/core.php?" + publisher.Url("/held")); });
+                       [this] { return HttpGet(port, "/core.php?" + publisher.Url("/held")); });
     if (!publisher.WaitForRequests("/held", 1)) throw std::runtime_error("no fetch arrived");
     server.Signal(SIGTERM);
   }
