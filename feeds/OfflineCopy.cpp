@@ -13,6 +13,10 @@ std::string OfflineFolder() { return ProgramFolder() + "oldRSS/"; }
 void EnsureOfflineFolder() { std::filesystem::create_directories(OfflineFolder()); }
 
 std::string OfflineCopyPath(std::string_view feedName) {
+  if (feedName.find('\0') != std::string_view::npos) {
+    // The system would read the path only up to it: the copy would land under another name.
+    throw std::invalid_argument("the feed name holds a NUL byte, which no file name can hold");
+  }
   std::string path = OfflineFolder();
   for (char c : feedName) {
     if (c == '%') {

@@ -11,6 +11,7 @@ std::string OfflineFolder();
 void EnsureOfflineFolder();
 // The copy of the named feed. The name is used as it is, except that "%" and "/" become "%25" and
 // "%2F", so no name can place the file outside the folder ("a/../b" → "a%2F..%2Fb.xml").
+// Throws std::invalid_argument for a name holding a NUL byte.
 std::string OfflineCopyPath(std::string_view feedName);
 
 // The file's last-write time in local time, rounded down to even seconds: the regional short date,

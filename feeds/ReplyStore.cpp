@@ -1,7 +1,12 @@
 #include "feeds/ReplyStore.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "app/ProgramFolder.h"
 #include "feeds/CFile.h"
@@ -16,10 +21,19 @@ void WriteWholeFile(const std::string& fileName, std::string_view bytes) {
   CloseCFile(std::move(file), fileName);
 }
 
-// Removes the staging file however the store ends.
+// A new file in oldRSS/ under a short name of its own, whatever the length of the feed's name
+// (the copy's own name may take all the 255 bytes a name can have); removed however the store
+// ends.
 class StagingFile {
  public:
-  explicit StagingFile(std::string path) : path_(std::move(path)) {}
+  StagingFile() : path_(OfflineFolder() + ".download-XXXXXX.part") {
+    const int fd = mkstemps(path_.data(), 5);
+    if (fd < 0) {
+      throw std::system_error(errno, std::generic_category(),
+                              "cannot create a file in " + OfflineFolder());
+    }
+    close(fd);
+  }
   ~StagingFile() {
     std::error_code ignored;
     std::filesystem::remove(path_, ignored);
@@ -38,11 +52,11 @@ std::string TmpInFilePath() { return ProgramFolder() + "tmpinfile"; }
 
 FeedReadResult StoreFeedReply(std::string_view replyData, std::string_view feedName, int& fullSize,
                               FeedItemList& items, std::string* cause) {
+  const std::string copy = OfflineCopyPath(feedName);
   const std::string tmpInFile = TmpInFilePath();
   WriteWholeFile(tmpInFile, replyData);
   EnsureOfflineFolder();
-  const std::string copy = OfflineCopyPath(feedName);
-  StagingFile staging(copy + ".part");
+  StagingFile staging;
   if (GunzipFixedFile(tmpInFile, staging.Path()) == -4) {
     throw std::runtime_error("the reply inflates beyond " +
                              std::to_string(kGunzipOutputLimit >> 20) + " MiB");

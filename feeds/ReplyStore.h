@@ -10,7 +10,7 @@ std::string TmpInFilePath();
 // The end of a download, from the received body to the item list, in one call:
 //  1. writes replyData to tmpinfile;
 //  2. creates oldRSS/ when missing and decompresses tmpinfile into a staging file beside the
-//     feed's copy, OfflineCopyPath(feedName) + ".part", fixing its quote references on the way
+//     feed's copy, oldRSS/.download-XXXXXX.part, fixing its quote references on the way
 //     (GunzipFixedFile: the bytes of GunzipFile then FixQuoteEntities);
 //  3. reads it into items (ReadFeedDocument);
 //  4. Ok: the staging file replaces the copy, tmpinfile is deleted, fullSize is the document's
@@ -19,8 +19,9 @@ std::string TmpInFilePath();
 //     the previous copy and tmpinfile stay, *cause (when given) says why.
 // Throws (std::system_error, std::filesystem::filesystem_error, std::runtime_error, each naming
 // its cause) when a file cannot be written, created, renamed or deleted, and when the reply
-// inflates past kGunzipOutputLimit. On every path the staging file is gone afterwards and the
-// previous copy is either untouched or replaced by a readable document: the caller deletes
-// nothing.
+// inflates past kGunzipOutputLimit; std::invalid_argument, before anything is written, for a feed
+// name no file can be named after (OfflineCopyPath). On every path the staging file is gone
+// afterwards and the previous copy is either untouched or replaced by a readable document: the
+// caller deletes nothing.
 FeedReadResult StoreFeedReply(std::string_view replyData, std::string_view feedName, int& fullSize,
                               FeedItemList& items, std::string* cause = nullptr);

@@ -8,9 +8,9 @@
 namespace lentix::server {
 
 std::optional<Feed> ConvertPublisherDocument(std::string_view body, std::string_view content_type,
-                                             std::string* error) {
+                                             std::string* error, ConversionGuard guard) {
   const std::string utf8 = DecodeToUtf8(body, CharsetOfContentType(content_type));
-  std::optional<Feed> feed = ReadFeed(PrepareXml(utf8), error);
+  std::optional<Feed> feed = ReadFeed(PrepareXml(utf8), error, guard);
   if (!feed) return std::nullopt;
   CompleteItems(*feed);
   if (feed->items.empty()) {

@@ -3,14 +3,16 @@
 #include <string>
 #include <string_view>
 
+#include "server/convert/ConversionGuard.h"
 #include "server/convert/Feed.h"
 
 namespace lentix::server {
 
 // The publisher's document as the items the reader will list: decoded to UTF-8, repaired for
 // the XML parser, read in whichever feed format it is, and every item given a title and a
-// description. Nothing when it is no feed or has no item; `error` then says why.
+// description. Nothing when it is no feed or has no item, or `guard` stopped it; `error` then
+// says why.
 std::optional<Feed> ConvertPublisherDocument(std::string_view body, std::string_view content_type,
-                                             std::string* error);
+                                             std::string* error, ConversionGuard guard = {});
 
 }  // namespace lentix::server

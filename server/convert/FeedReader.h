@@ -3,16 +3,17 @@
 #include <string>
 #include <string_view>
 
+#include "server/convert/ConversionGuard.h"
 #include "server/convert/Feed.h"
 
 namespace lentix::server {
 
 // Reads a publisher's document, already in UTF-8 (see DecodeToUtf8): RSS 0.9x/2.0, RSS 1.0
 // (RDF), Atom 0.3/1.0 or JSON Feed. Nothing when it is not one of them or is malformed; `error`
-// then says why.
-std::optional<Feed> ReadFeed(std::string_view utf8, std::string* error);
+// then says why, as it does when `guard` stops the reading.
+std::optional<Feed> ReadFeed(std::string_view utf8, std::string* error, ConversionGuard& guard);
 
-std::optional<Feed> ReadXmlFeed(std::string_view utf8, std::string* error);
-std::optional<Feed> ReadJsonFeed(std::string_view utf8, std::string* error);
+std::optional<Feed> ReadXmlFeed(std::string_view utf8, std::string* error, ConversionGuard& guard);
+std::optional<Feed> ReadJsonFeed(std::string_view utf8, std::string* error, ConversionGuard& guard);
 
 }  // namespace lentix::server

@@ -13,8 +13,18 @@ std::string StringField(const nlohmann::json& object, const char* key) {
 
 }  // namespace
 
-std::optional<Feed> ReadJsonFeed(std::string_view utf8, std::string* error) {
-  const nlohmann::json doc = nlohmann::json::parse(utf8, nullptr, false);
+std::optional<Feed> ReadJsonFeed(std::string_view utf8, std::string* error,
+                                 ConversionGuard& guard) {
+  std::optional<std::string> stopped;
+  const auto check = [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+    if (!stopped) stopped = guard.Stop(static_cast<size_t>(depth));
+    return !stopped;  // what is dropped is never built
+  };
+  const nlohmann::json doc = nlohmann::json::parse(utf8, check, false);
+  if (stopped) {
+    *error = *stopped;
+    return std::nullopt;
+  }
   if (doc.is_discarded() || !doc.is_object()) {
     *error = "malformed JSON";
     return std::nullopt;

@@ -2,10 +2,12 @@
 
 namespace lentix::server {
 
-std::optional<Feed> ReadFeed(std::string_view utf8, std::string* error) {
+std::optional<Feed> ReadFeed(std::string_view utf8, std::string* error, ConversionGuard& guard) {
   const size_t first = utf8.find_first_not_of(" \t\r\n");
-  if (first != std::string_view::npos && utf8[first] == '{') return ReadJsonFeed(utf8, error);
-  return ReadXmlFeed(utf8, error);
+  if (first != std::string_view::npos && utf8[first] == '{') {
+    return ReadJsonFeed(utf8, error, guard);
+  }
+  return ReadXmlFeed(utf8, error, guard);
 }
 
 }  // namespace lentix::server

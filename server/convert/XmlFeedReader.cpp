@@ -58,14 +58,21 @@ Capture AtomCapture(const XML_Char** atts) {
 
 class Reader {
  public:
+  explicit Reader(ConversionGuard& guard) : guard_(guard) {}
+
   std::optional<Feed> Run(std::string_view text, std::string* error) {
     std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate("UTF-8"),
                                                                         &XML_ParserFree);
+    parser_ = parser.get();
     XML_SetUserData(parser.get(), this);
     XML_SetElementHandler(parser.get(), &Reader::OnStart, &Reader::OnEnd);
     XML_SetCharacterDataHandler(parser.get(), &Reader::OnText);
     if (XML_Parse(parser.get(), text.data(), static_cast<int>(text.size()), XML_TRUE) !=
         XML_STATUS_OK) {
+      if (stopped_) {
+        *error = *stopped_;
+        return std::nullopt;
+      }
       *error = std::string("malformed XML: ") + XML_ErrorString(XML_GetErrorCode(parser.get())) +
                " at line " + std::to_string(XML_GetCurrentLineNumber(parser.get()));
       return std::nullopt;
@@ -113,6 +120,10 @@ class Reader {
   }
 
   void Start(const XML_Char* qname, const XML_Char** atts) {
+    if ((stopped_ = guard_.Stop(path_.size()))) {
+      XML_StopParser(parser_, XML_FALSE);
+      return;
+    }
     PushScope(atts);
     const Name name = Resolve(qname);
     const size_t depth = path_.size();
@@ -254,6 +265,9 @@ class Reader {
   }
 
   Feed feed_;
+  ConversionGuard& guard_;
+  XML_Parser parser_ = nullptr;
+  std::optional<std::string> stopped_;  // why the guard stopped the parse
   std::optional<Format> format_;
   std::vector<Name> path_;
   std::vector<std::map<std::string, std::string>> scopes_;
@@ -267,8 +281,8 @@ class Reader {
 
 }  // namespace
 
-std::optional<Feed> ReadXmlFeed(std::string_view utf8, std::string* error) {
-  return Reader().Run(utf8, error);
+std::optional<Feed> ReadXmlFeed(std::string_view utf8, std::string* error, ConversionGuard& guard) {
+  return Reader(guard).Run(utf8, error);
 }
 
 }  // namespace lentix::server

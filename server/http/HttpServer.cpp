@@ -2,6 +2,7 @@
 
 #include <microhttpd.h>
 #include <netdb.h>
+#include <sys/socket.h>
 
 #include <unistd.h>
 #include <algorithm>
@@ -15,6 +16,9 @@
 #include "server/reply/CacheHeaders.h"
 
 namespace lentix::server {
+
+const char* const kValidatorsHeader = "Lentix-Validators";
+
 namespace {
 
 constexpr std::string_view kFeedScript = "core.php";
@@ -42,6 +46,10 @@ Answer TextAnswer(unsigned status, const std::string& text) {
   answer.body = text + "\n";
   // A failure is no answer to keep: the next request asks the publisher again.
   answer.headers.emplace_back(MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+  // Busy or stopping: worth asking again soon, at this or another instance.
+  if (status == MHD_HTTP_SERVICE_UNAVAILABLE) {
+    answer.headers.emplace_back(MHD_HTTP_HEADER_RETRY_AFTER, "10");
+  }
   return answer;
 }
 
@@ -115,6 +123,10 @@ struct HttpServer::Request {
   RequestLogEntry log;
   bool head = false;
   bool headers_seen = false;
+  // A core.php request from a reader: the head carries nothing the reader does not read. From
+  // the cache tier (kValidatorsHeader): the head carries all a cache uses.
+  bool lean_head = false;
+  bool validators = false;
   std::string if_none_match;
   // Set by the worker that fetched the feed while the connection was suspended.
   std::optional<Answer> answer;
@@ -155,6 +167,10 @@ struct Handlers {
     // The first call only announces the head; answering before the request is complete would
     // make the library close the connection instead of keeping it alive.
     if (!request->headers_seen || *upload_size != 0) {
+      if (!request->headers_seen) {
+        MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT,
+                                  server->options_.idle_timeout);
+      }
       request->headers_seen = true;
       *upload_size = 0;  // request bodies carry nothing for us
       return MHD_YES;
@@ -174,6 +190,15 @@ struct Handlers {
   static MHD_Result Queue(HttpServer& server, MHD_Connection* connection,
                           HttpServer::Request& request, Answer answer) {
     request.log.status = answer.status;
+    if (request.lean_head) {
+      answer.content_type.clear();
+      std::erase_if(answer.headers, [](const auto& header) {
+        return std::strcmp(header.first, MHD_HTTP_HEADER_RETRY_AFTER) != 0;
+      });
+    } else if (request.validators) {
+      answer.headers.emplace_back(MHD_HTTP_HEADER_DATE,
+                                  HttpDate(std::chrono::system_clock::now()));
+    }
     // While draining, no connection is kept for a next request.
     if (server.stopping_) answer.headers.emplace_back(MHD_HTTP_HEADER_CONNECTION, "close");
     MHD_Response* response = MakeResponse(answer, &request.log.bytes_out);
@@ -207,8 +232,16 @@ struct Handlers {
   static std::optional<Answer> FeedAnswer(HttpServer& server, MHD_Connection* connection,
                                           HttpServer::Request& request) {
     server.stats_.CountRequest();
+    request.validators =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, kValidatorsHeader) != nullptr;
+    request.lean_head = !request.validators;
     const std::string url = FeedUrlOfTarget(request.raw_target);
     request.log.target = url;
+    const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Host");
+    if (MHD_lookup_connection_value(connection, MHD_HEADER_KIND, kFetchMarkerHeader) != nullptr ||
+        IsSelfRequest(url, server.own_, host ? host : "")) {
+      return TextAnswer(MHD_HTTP_LOOP_DETECTED, "the feed URL leads back to a lentix-server");
+    }
     const char* if_none_match =
         MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
     if (if_none_match != nullptr) request.if_none_match = if_none_match;
@@ -306,31 +339,52 @@ void HttpServer::Start() {
                              ": not a numeric address");
   }
   // A small pool of event loops; work that waits on publishers runs in workers (FeedAnswer).
-  // ITC: Drain may quiesce the daemon.
-  unsigned flags =
-      MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ITC | MHD_USE_ERROR_LOG;
+  // ITC: Drain may quiesce the daemon. poll, not epoll: with epoll this library misses a peer's
+  // close that arrives with the last bytes, and the connection waits for its timeout.
+  // New connections get the header timeout; OnAccess gives them the idle one once a head is in.
+  // Date goes only to the cache tier (Queue).
+  unsigned flags = MHD_USE_POLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ITC |
+                   MHD_USE_ERROR_LOG | MHD_USE_SUPPRESS_DATE_NO_CLOCK;
   if (found->ai_family == AF_INET6) flags |= MHD_USE_IPv6;
   daemon_ = MHD_start_daemon(
       flags, options_.port, nullptr, nullptr, &Handlers::OnAccess, this, MHD_OPTION_SOCK_ADDR,
       found->ai_addr, MHD_OPTION_URI_LOG_CALLBACK, &Handlers::OnUri, this,
       MHD_OPTION_NOTIFY_COMPLETED, &Handlers::OnCompleted, this, MHD_OPTION_CONNECTION_LIMIT,
-      options_.max_connections, MHD_OPTION_CONNECTION_TIMEOUT, 60u, MHD_OPTION_THREAD_POOL_SIZE,
+      options_.max_connections, MHD_OPTION_PER_IP_CONNECTION_LIMIT, options_.max_per_address,
+      MHD_OPTION_CONNECTION_TIMEOUT, options_.header_timeout, MHD_OPTION_THREAD_POOL_SIZE,
       std::max(2u, std::thread::hardware_concurrency()), MHD_OPTION_END);
-  freeaddrinfo(found);
   if (daemon_ == nullptr) {
+    const int error = errno;
+    freeaddrinfo(found);
     throw std::runtime_error("cannot listen on " + options_.listen_address + ":" + port + ": " +
-                             std::strerror(errno));
+                             std::strerror(error));
   }
+  std::memcpy(&own_.address, found->ai_addr, found->ai_addrlen);
+  own_.port = Port();
+  freeaddrinfo(found);
 }
 
-bool HttpServer::Drain(std::chrono::milliseconds limit) {
-  if (daemon_ == nullptr) return true;
-  stopping_ = true;
-  // Closing the listening socket refuses new connections at once.
+void HttpServer::StopAccepting() {
+  if (daemon_ == nullptr || stopping_.exchange(true)) return;
   const MHD_socket listener = MHD_quiesce_daemon(daemon_);
-  if (listener != MHD_INVALID_SOCKET) close(listener);
+  if (listener == MHD_INVALID_SOCKET) return;
+  // A thread still in poll() keeps the socket alive after close(); shutdown() stops it
+  // listening at once.
+  shutdown(listener, SHUT_RDWR);
+  close(listener);
+}
+
+int HttpServer::Drain(std::chrono::milliseconds limit) {
+  if (daemon_ == nullptr) return 0;
+  StopAccepting();
   std::unique_lock lock(workers_mutex_);
-  return finished_.wait_for(lock, limit, [this] { return requests_ == 0; });
+  const auto answered = [this] { return requests_ == 0; };
+  if (finished_.wait_for(lock, limit, answered)) return 0;
+  service_.CancelFetches();
+  // Cancelled fetches end within about a second; their readers then get the answer.
+  constexpr auto kCancelLimit = std::chrono::seconds(3);
+  finished_.wait_for(lock, kCancelLimit, answered);
+  return requests_;
 }
 
 void HttpServer::Stop() {

@@ -8,11 +8,17 @@
 
 #include "server/http/Options.h"
 #include "server/service/FeedService.h"
+#include "server/service/SelfRequest.h"
 #include "server/service/ServerStats.h"
 
 struct MHD_Daemon;
 
 namespace lentix::server {
+
+// The header a cache in front sends on core.php requests to have the replies carry Date,
+// Content-Type, Cache-Control, ETag and Last-Modified. Readers, who pay for every byte and read
+// none of them, get only the status line and Content-Length.
+extern const char* const kValidatorsHeader;
 
 // The feed URL of a core.php request target: everything after "core.php?", byte for byte, with
 // "%20" read back as a blank. Empty when the target is no core.php request.
@@ -29,12 +35,16 @@ class HttpServer {
 
   // Starts listening; throws std::runtime_error with the cause when it cannot.
   void Start();
+  // Closes the listening socket: new connections are refused from then on.
+  void StopAccepting();
   // Refuses new connections and waits, at most `limit`, for the requests under way to be
-  // answered. False when some are still running.
-  bool Drain(std::chrono::milliseconds limit);
+  // answered; then has the fetches still running give up, so that their readers get a 503, and
+  // waits a little more. The number of requests still not answered in full.
+  int Drain(std::chrono::milliseconds limit);
   void Stop();
   unsigned short Port() const;
   ServerStats& Stats() { return stats_; }
+  FeedService& Service() { return service_; }
 
  private:
   struct Request;
@@ -44,6 +54,7 @@ class HttpServer {
   FeedService service_;
   ServerStats stats_;
   MHD_Daemon* daemon_ = nullptr;
+  OwnEndpoint own_;  // set by Start
   std::mutex workers_mutex_;
   std::condition_variable finished_;  // a worker or a request finished
   int workers_ = 0;

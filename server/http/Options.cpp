@@ -43,6 +43,12 @@ The Lentix compression server: fetches feeds for the reader and answers with sma
 
   --listen ADDR:PORT        where to listen (default 127.0.0.1:8080; port 0 picks a free one)
   --cache-bytes N           memory for cached replies (default 67108864)
+  --memory-budget N         memory shared by all fetches and conversions under way (default
+                            268435456); work that finds no room waits up to 5 s, then is answered
+                            503 with Retry-After. The server's peak is about the two budgets above
+                            plus 100 MB
+  --conversion-timeout SECONDS
+                            time limit for converting one feed (default 10)
   --refresh SECONDS         age after which a cached feed is revalidated (default 600)
   --stale-limit SECONDS     how long a cached feed may stand in for a failing publisher
                             (default 86400)
@@ -51,9 +57,15 @@ The Lentix compression server: fetches feeds for the reader and answers with sma
   --max-body BYTES          largest feed accepted (default 16777216)
   --max-redirects N         redirects followed (default 5)
   --max-connections N       readers served at once (default 512)
+  --max-per-address N       connections at once from one address (default 32; 0: no limit,
+                            which a server behind a proxy needs)
+  --header-timeout SECONDS  silence allowed while a request head arrives (default 5)
+  --idle-timeout SECONDS    silence allowed between a reader's requests (default 15)
   --allow-private           allow loopback, private and other internal destinations
   --allow-address IP        allow this one internal address (repeatable)
   --serve-dir DIR           publish the files of DIR at /feeds/
+  --drain-timeout SECONDS   on SIGTERM, how long replies under way may take before the fetches
+                            they wait for are given up and answered 503 (default 4)
   --no-slim                 send whole converted feeds, not only what the reader shows
   --no-zopfli               never compress replies again in the background (with zopfli)
   --help                    show this text
@@ -75,6 +87,10 @@ std::optional<ServerOptions> ParseOptions(const std::vector<std::string>& args) 
       ParseListen(value(), options);
     } else if (arg == "--cache-bytes") {
       service.cache_bytes = Number<size_t>(arg, value());
+    } else if (arg == "--memory-budget") {
+      service.memory_budget = Number<size_t>(arg, value());
+    } else if (arg == "--conversion-timeout") {
+      service.conversion_timeout = Seconds(arg, value());
     } else if (arg == "--refresh") {
       service.refresh = Seconds(arg, value());
     } else if (arg == "--stale-limit") {
@@ -89,6 +105,12 @@ std::optional<ServerOptions> ParseOptions(const std::vector<std::string>& args) 
       service.limits.max_redirects = Number<long>(arg, value());
     } else if (arg == "--max-connections") {
       options.max_connections = Number<unsigned>(arg, value());
+    } else if (arg == "--max-per-address") {
+      options.max_per_address = Number<unsigned>(arg, value());
+    } else if (arg == "--header-timeout") {
+      options.header_timeout = Number<unsigned>(arg, value());
+    } else if (arg == "--idle-timeout") {
+      options.idle_timeout = Number<unsigned>(arg, value());
     } else if (arg == "--allow-private") {
       service.policy.allow_private = true;
     } else if (arg == "--allow-address") {
@@ -97,6 +119,8 @@ std::optional<ServerOptions> ParseOptions(const std::vector<std::string>& args) 
       service.slim = false;
     } else if (arg == "--no-zopfli") {
       service.recompress = false;
+    } else if (arg == "--drain-timeout") {
+      options.drain_timeout = Seconds(arg, value());
     } else if (arg == "--serve-dir") {
       options.serve_dir = value();
     } else {

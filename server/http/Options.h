@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +12,13 @@ struct ServerOptions {
   std::string listen_address = "127.0.0.1";
   unsigned short port = 8080;
   unsigned max_connections = 512;
+  unsigned max_per_address = 32;  // 0: no limit (behind a proxy every reader has its address)
+  // Seconds a connection may stay silent: while its request head arrives, and between requests.
+  unsigned header_timeout = 5;
+  unsigned idle_timeout = 15;
   std::string serve_dir;  // published at /feeds/ when set
+  // How long a stop waits for replies under way before it has fetches give up.
+  std::chrono::milliseconds drain_timeout = std::chrono::seconds(4);
   ServiceOptions service;
 };
 

@@ -30,7 +30,8 @@ std::string ContentTypeOf(const std::string& name) {
 
 std::optional<ServedFile> OpenServedFile(const std::string& dir, const std::string& name) {
   if (dir.empty() || !IsPlainName(name)) return std::nullopt;
-  const int fd = open((dir + "/" + name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // O_NONBLOCK: opening a FIFO for reading would wait for a writer.
+  const int fd = open((dir + "/" + name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

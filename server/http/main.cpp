@@ -37,12 +37,11 @@ int main(int argc, char** argv) {
                options->listen_address.c_str(), server.Port());
   int signal = 0;
   sigwait(&stop, &signal);
-  std::fprintf(stderr, "lentix-server stopping (signal %d)\n", signal);
-  // Within the 5 s a service manager grants before it kills.
-  if (!server.Drain(std::chrono::seconds(4))) {
-    // Workers still wait on publishers: leave without waiting for them.
-    std::fputs("lentix-server: replies still under way, leaving them\n", stderr);
-    std::_Exit(0);
+  server.StopAccepting();
+  std::fprintf(stderr, "lentix-server stopping (signal %d): new connections refused\n", signal);
+  if (const int left = server.Drain(options->drain_timeout)) {
+    std::fprintf(stderr, "lentix-server: leaving %d requests unanswered\n", left);
+    std::_Exit(1);
   }
   server.Stop();
   return 0;

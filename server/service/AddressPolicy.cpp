@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 namespace lentix::server {
 namespace {
@@ -34,18 +35,39 @@ bool IsPublicIpv4(uint32_t a) {
   });
 }
 
+uint32_t Ipv4At(const uint8_t* b) {
+  return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
+         static_cast<uint32_t>(b[2]) << 8 | b[3];
+}
+
+bool StartsWith(const uint8_t* b, std::initializer_list<uint8_t> prefix) {
+  return std::equal(prefix.begin(), prefix.end(), b);
+}
+
+// The forms that carry an IPv4 address are judged by it: where they lead is where it leads.
 bool IsPublicIpv6(const uint8_t* b) {
-  static constexpr uint8_t kZero[16] = {};
-  static constexpr uint8_t kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
-  static constexpr uint8_t kNat64[12] = {0, 0x64, 0xFF, 0x9B};
-  auto embedded_v4 = [b] {
-    return static_cast<uint32_t>(b[12]) << 24 | static_cast<uint32_t>(b[13]) << 16 |
-           static_cast<uint32_t>(b[14]) << 8 | b[15];
-  };
-  if (std::memcmp(b, kMapped, 12) == 0 || std::memcmp(b, kNat64, 12) == 0 ||
-      std::memcmp(b, kZero, 12) == 0) {
-    // Covers ::, ::1 and the deprecated IPv4-compatible form too.
-    return IsPublicIpv4(embedded_v4());
+  // Mapped ::ffff:a.b.c.d, compatible ::a.b.c.d (with :: and ::1), translated ::ffff:0:a.b.c.d,
+  // NAT64's well-known prefix 64:ff9b::/96.
+  if (StartsWith(b, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) &&
+      ((b[10] == 0xFF && b[11] == 0xFF) || (b[10] == 0 && b[11] == 0))) {
+    return IsPublicIpv4(Ipv4At(b + 12));
+  }
+  if (StartsWith(b, {0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0}) ||
+      StartsWith(b, {0, 0x64, 0xFF, 0x9B, 0, 0, 0, 0, 0, 0, 0, 0})) {
+    return IsPublicIpv4(Ipv4At(b + 12));
+  }
+  if (StartsWith(b, {0, 0x64, 0xFF, 0x9B, 0, 1})) return false;  // NAT64 local use 64:ff9b:1::/48
+  if (StartsWith(b, {0x20, 0x02})) return IsPublicIpv4(Ipv4At(b + 2));  // 6to4 2002::/16
+  if (StartsWith(b, {0x20, 0x01, 0, 0})) {
+    // Teredo 2001::/32: the relay's address, and the client's with its bits inverted.
+    const uint8_t client[4] = {static_cast<uint8_t>(~b[12]), static_cast<uint8_t>(~b[13]),
+                               static_cast<uint8_t>(~b[14]), static_cast<uint8_t>(~b[15])};
+    return IsPublicIpv4(Ipv4At(b + 4)) && IsPublicIpv4(Ipv4At(client));
+  }
+  // ISATAP interface identifiers (...:0:5efe:a.b.c.d, ...:200:5efe:a.b.c.d) under any prefix.
+  if ((b[8] & 0xFD) == 0 && b[9] == 0 && b[10] == 0x5E && b[11] == 0xFE &&
+      !IsPublicIpv4(Ipv4At(b + 12))) {
+    return false;
   }
   if (b[0] == 0xFF) return false;                           // multicast
   if ((b[0] & 0xFE) == 0xFC) return false;                  // unique-local fc00::/7

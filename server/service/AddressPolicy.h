@@ -8,7 +8,8 @@ namespace lentix::server {
 
 // True for an address on the public Internet; false for loopback, private, link-local,
 // carrier-grade NAT, unique-local, unspecified, multicast and reserved addresses, also when
-// written in one of IPv6's IPv4-embedding forms (mapped, compatible, NAT64).
+// carried in one of IPv6's IPv4-embedding forms (mapped, compatible, translated, NAT64, 6to4,
+// Teredo, ISATAP).
 bool IsPublicAddress(const sockaddr* address);
 
 // The numeric text of an address ("127.0.0.1", "::1"), empty for other families.

@@ -8,6 +8,14 @@
 #include "server/reply/ReplyDocument.h"
 
 namespace lentix::server {
+namespace {
+
+// What a conversion holds at its peak, per byte of the publisher's document: the body, its UTF-8
+// and prepared copies, the items, and the replies built from them (measured by
+// bench/server/hostile-memory).
+constexpr size_t kConversionBytesPerByte = 6;
+
+}  // namespace
 
 const char* CacheUseName(CacheUse use) {
   switch (use) {
@@ -26,7 +34,7 @@ const char* CacheUseName(CacheUse use) {
 }
 
 FeedService::FeedService(ServiceOptions options)
-    : options_(std::move(options)), cache_(options_.cache_bytes) {
+    : options_(std::move(options)), budget_(options_.memory_budget), cache_(options_.cache_bytes) {
   if (!options_.recompress) return;
   constexpr size_t kMaxWaiting = 1024;
   recompressor_ = std::make_unique<Recompressor>(
@@ -39,11 +47,11 @@ FeedService::FeedService(ServiceOptions options)
 }
 
 bool FeedService::IsFresh(const CacheEntry* cached) const {
-  return cached && Clock::now() - cached->validated < options_.refresh;
+  return cached && options_.clock() - cached->validated < options_.refresh;
 }
 
 std::chrono::seconds FeedService::FreshFor(Clock::time_point validated) const {
-  const auto left = options_.refresh - (Clock::now() - validated);
+  const auto left = options_.refresh - (options_.clock() - validated);
   return std::max(std::chrono::seconds(0), std::chrono::floor<std::chrono::seconds>(left));
 }
 
@@ -63,6 +71,10 @@ std::optional<ServiceResult> FeedService::Fresh(const std::string& url) {
   const CacheEntry* cached = cache_.Find(url);
   if (!IsFresh(cached)) return std::nullopt;
   return Hit(url, *cached);
+}
+
+bool FeedService::WaitForRecompression(std::chrono::milliseconds limit) {
+  return !recompressor_ || recompressor_->WaitUntilIdle(limit);
 }
 
 ServiceResult FeedService::Get(const std::string& url) {
@@ -106,10 +118,11 @@ ServiceResult FeedService::Refresh(const std::string& url,
     request.etag = cached->etag;
     request.last_modified = cached->last_modified;
   }
-  FetchResult fetched = Fetch(request, options_.limits, options_.policy);
+  BudgetShare share(budget_);
+  FetchResult fetched = Fetch(request, options_.limits, options_.policy, cancel_, share);
   ServiceResult result;
   result.fetched_bytes = fetched.body.size();
-  const Clock::time_point now = Clock::now();
+  const Clock::time_point now = options_.clock();
 
   if (fetched.status == FetchStatus::kNotModified && cached) {
     std::lock_guard lock(mutex_);
@@ -118,8 +131,15 @@ ServiceResult FeedService::Refresh(const std::string& url,
   }
   switch (fetched.status) {
     case FetchStatus::kOk: {
+      if (!share.GrowTo(kConversionBytesPerByte * fetched.body.size(),
+                        options_.limits.budget_wait)) {
+        result.http_status = 503;
+        result.error = "the server is busy: no memory free to convert the feed, try again later";
+        break;
+      }
       std::string error;
-      if (auto feed = ConvertPublisherDocument(fetched.body, fetched.content_type, &error)) {
+      const ConversionGuard guard(std::chrono::steady_clock::now() + options_.conversion_timeout);
+      if (auto feed = ConvertPublisherDocument(fetched.body, fetched.content_type, &error, guard)) {
         auto reply = std::make_shared<Reply>();
         reply->original_size = fetched.body.size();
         reply->gzip = GzipCompress(BuildReplyDocument(*feed, reply->original_size));
@@ -153,6 +173,11 @@ ServiceResult FeedService::Refresh(const std::string& url,
       result.http_status = 403;
       result.error = fetched.error;
       return result;
+    case FetchStatus::kCancelled:
+    case FetchStatus::kBusy:
+      result.http_status = 503;
+      result.error = fetched.error;
+      break;
     case FetchStatus::kNotModified:
       result.http_status = 502;
       result.error = "the publisher answered 304 to an unconditional request";

@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,11 +18,17 @@ struct ServiceOptions {
   FetchLimits limits;
   AddressPolicy policy;
   size_t cache_bytes = 64 * 1024 * 1024;
+  // Shared by all fetches and conversions under way; work that finds no room waits a little,
+  // then is answered 503.
+  size_t memory_budget = 256 * 1024 * 1024;
+  std::chrono::milliseconds conversion_timeout = std::chrono::seconds(10);
   std::chrono::milliseconds refresh = std::chrono::minutes(10);
   std::chrono::milliseconds stale_limit = std::chrono::hours(24);
   bool slim = true;  // reply with only what the reader shows
   // Replies asked for again are compressed once more, with zopfli, when the machine is idle.
   bool recompress = true;
+  // Freshness is judged on this clock; tests set one they move by hand.
+  std::function<Clock::time_point()> clock = &Clock::now;
 };
 
 enum class CacheUse { kMiss, kHit, kRevalidated, kStale, kShared };
@@ -45,6 +53,10 @@ class FeedService {
   ServiceResult Get(const std::string& feed_url);
   // The cached reply when it is fresh: what Get would answer without the network.
   std::optional<ServiceResult> Fresh(const std::string& feed_url);
+  // Fetches under way and to come give up at once and answer 503.
+  void CancelFetches() { cancel_ = true; }
+  // Waits, at most `limit`, until every reply queued for recompression has had its turn.
+  bool WaitForRecompression(std::chrono::milliseconds limit);
 
  private:
   struct Flight {
@@ -63,6 +75,8 @@ class FeedService {
   ServiceOptions options_;
   std::mutex mutex_;
   std::condition_variable flight_done_;
+  std::atomic<bool> cancel_ = false;
+  MemoryBudget budget_;
   FeedCache cache_;
   std::map<std::string, std::shared_ptr<Flight>> flights_;
   std::unique_ptr<Recompressor> recompressor_;  // last: its thread calls into the cache

@@ -2,7 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
+
+#include "server/service/SelfRequest.h"
 
 namespace lentix::server {
 
@@ -12,6 +15,10 @@ namespace {
 
 struct Transfer {
   const AddressPolicy* policy = nullptr;
+  const std::atomic<bool>* cancel = nullptr;
+  BudgetShare* share = nullptr;
+  std::chrono::milliseconds budget_wait{0};
+  bool busy = false;
   size_t max_body = 0;
   std::string body;
   bool refused = false;
@@ -22,12 +29,29 @@ struct Transfer {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const size_t n = size * count;
-  if (transfer->body.size() + n > transfer->max_body) {
+  std::string& body = transfer->body;
+  const size_t needed = body.size() + n;
+  if (needed > transfer->max_body) {
     transfer->too_large = true;
     return 0;  // makes libcurl stop the transfer
   }
-  transfer->body.append(data, n);
+  if (needed > body.capacity()) {
+    const size_t capacity = std::min(transfer->max_body, std::max(needed, 2 * body.capacity()));
+    // The old and the new buffer exist together while the bytes move.
+    if (!transfer->share->GrowTo(body.capacity() + capacity, transfer->budget_wait)) {
+      transfer->busy = true;
+      return 0;
+    }
+    body.reserve(capacity);
+    transfer->share->ShrinkTo(capacity);
+  }
+  body.append(data, n);
   return n;
+}
+
+// libcurl calls this about once a second even while nothing arrives.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return *static_cast<Transfer*>(user)->cancel ? 1 : 0;
 }
 
 // Every connection, redirects included, passes here with the address actually dialled, so a
@@ -73,7 +97,8 @@ bool IsFetchableUrl(const std::string& url) {
 }
 
 FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
-                  const AddressPolicy& policy) {
+                  const AddressPolicy& policy, const std::atomic<bool>& cancel,
+                  BudgetShare& share) {
   FetchResult result;
   if (!IsFetchableUrl(request.url)) {
     result.status = FetchStatus::kBadUrl;
@@ -84,6 +109,9 @@ FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
   CURL* curl = handle.get();
   Transfer transfer;
   transfer.policy = &policy;
+  transfer.cancel = &cancel;
+  transfer.share = &share;
+  transfer.budget_wait = limits.budget_wait;
   transfer.max_body = limits.max_body_bytes;
   // Blanks stand in the feed URL as the reader sent them; on the wire they are %20 again.
   std::string wire_url;
@@ -103,7 +131,11 @@ FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &OnOpenSocket);
   curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &transfer);
-  curl_slist* headers = nullptr;
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  curl_slist* headers =
+      curl_slist_append(nullptr, (std::string(kFetchMarkerHeader) + ": 1").c_str());
   if (!request.etag.empty()) {
     headers = curl_slist_append(headers, ("If-None-Match: " + request.etag).c_str());
   }
@@ -116,12 +148,18 @@ FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
 
   long http_status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &http_status);
-  if (transfer.too_large) {
+  if (transfer.busy) {
+    result.status = FetchStatus::kBusy;
+    result.error = "the server is busy: no memory free for the feed, try again later";
+  } else if (transfer.too_large) {
     result.status = FetchStatus::kTooLarge;
     result.error = "feed larger than " + std::to_string(limits.max_body_bytes) + " bytes";
   } else if (transfer.refused && code != CURLE_OK) {
     result.status = FetchStatus::kRefused;
     result.error = "destination address " + transfer.refused_address + " is not allowed";
+  } else if (code == CURLE_ABORTED_BY_CALLBACK) {
+    result.status = FetchStatus::kCancelled;
+    result.error = "the server is stopping";
   } else if (code == CURLE_UNSUPPORTED_PROTOCOL) {
     result.status = FetchStatus::kRefused;
     result.error = "redirected to a scheme other than http or https";

@@ -1,8 +1,11 @@
 #pragma once
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <string>
 
 #include "server/service/AddressPolicy.h"
+#include "server/service/MemoryBudget.h"
 
 namespace lentix::server {
 
@@ -11,6 +14,8 @@ struct FetchLimits {
   long total_timeout_ms = 30'000;
   size_t max_body_bytes = 16 * 1024 * 1024;
   long max_redirects = 5;
+  // How long work waits for its part of the memory budget before it gives up.
+  std::chrono::milliseconds budget_wait = std::chrono::seconds(5);
 };
 
 struct FetchRequest {
@@ -27,6 +32,8 @@ enum class FetchStatus {
   kRefused,      // destination not allowed by the address policy or scheme
   kUnreachable,  // connection, timeout, protocol error, or an error status from the publisher
   kTooLarge,     // body over the limit
+  kCancelled,    // the server is stopping
+  kBusy,         // the memory budget had no room for the body
 };
 
 struct FetchResult {
@@ -44,7 +51,9 @@ extern const char* const kUserAgent;
 // True when url is an absolute http or https URL with a host.
 bool IsFetchableUrl(const std::string& url);
 
+// Gives up within a second or so once `cancel` is set. The body's memory is taken from `share`
+// before it grows.
 FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
-                  const AddressPolicy& policy);
+                  const AddressPolicy& policy, const std::atomic<bool>& cancel, BudgetShare& share);
 
 }  // namespace lentix::server

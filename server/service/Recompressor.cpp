@@ -44,10 +44,13 @@ void Recompressor::Run() {
     Job job;
     {
       std::unique_lock lock(mutex_);
+      working_ = false;
+      if (waiting_.empty()) idle_.notify_all();
       wake_.wait(lock, [this] { return stop_ || !waiting_.empty(); });
       if (stop_) return;
       job = std::move(waiting_.front());
       waiting_.pop_front();
+      working_ = true;
     }
     try {
       Recompress(job);
@@ -56,6 +59,11 @@ void Recompressor::Run() {
                 << '\n';
     }
   }
+}
+
+bool Recompressor::WaitUntilIdle(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return idle_.wait_for(lock, limit, [this] { return waiting_.empty() && !working_; });
 }
 
 void Recompressor::Recompress(const Job& job) {

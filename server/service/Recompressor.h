@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -29,6 +30,8 @@ class Recompressor {
 
   // False when `max_waiting` replies already wait.
   bool Enqueue(const std::string& url, const std::shared_ptr<const Reply>& reply);
+  // Waits, at most `limit`, until no reply waits or is being compressed. False on the limit.
+  bool WaitUntilIdle(std::chrono::milliseconds limit);
 
  private:
   struct Job {
@@ -42,7 +45,9 @@ class Recompressor {
   size_t max_waiting_;
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;
   std::deque<Job> waiting_;
+  bool working_ = false;
   std::atomic<bool> stop_ = false;
   std::thread worker_;  // last: starts once everything above exists
 };

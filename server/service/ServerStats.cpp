@@ -1,10 +1,17 @@
 #include "server/service/ServerStats.h"
 
+#include "server/text/Utf8.h"
+
 namespace lentix::server {
 
 void ServerStats::CountRequest() {
   std::lock_guard lock(mutex_);
   ++totals_.requests;
+}
+
+size_t ServerStats::SizeOf(const FeedRecord& record) {
+  constexpr size_t kBookkeeping = 160;  // the list and map nodes, the key's copy
+  return 2 * record.url.size() + record.title.size() + kBookkeeping;
 }
 
 void ServerStats::CountReply(const std::string& url, const Reply& reply) {
@@ -16,23 +23,31 @@ void ServerStats::CountReply(const std::string& url, const Reply& reply) {
   if (it == by_url_.end()) {
     feeds_.push_front({url, {}, 0, 0, 0});
     by_url_.emplace(url, feeds_.begin());
-    if (feeds_.size() > kMaxFeeds) {
-      by_url_.erase(feeds_.back().url);
-      feeds_.pop_back();
-    }
   } else {
     feeds_.splice(feeds_.begin(), feeds_, it->second);
+    bytes_ -= SizeOf(feeds_.front());
   }
   FeedRecord& record = feeds_.front();
-  record.title = reply.channel_title;
+  record.title = Utf8Prefix(reply.channel_title, kMaxTitleBytes);
   record.original_size = reply.original_size;
   record.compressed_size = reply.gzip.size();
   ++record.replies;
+  bytes_ += SizeOf(record);
+  while (feeds_.size() > kMaxFeeds || bytes_ > kMaxBytes) {
+    bytes_ -= SizeOf(feeds_.back());
+    by_url_.erase(feeds_.back().url);
+    feeds_.pop_back();
+  }
 }
 
 Totals ServerStats::GetTotals() const {
   std::lock_guard lock(mutex_);
   return totals_;
+}
+
+size_t ServerStats::Bytes() const {
+  std::lock_guard lock(mutex_);
+  return bytes_;
 }
 
 std::vector<FeedRecord> ServerStats::Feeds() const {

@@ -25,19 +25,27 @@ struct Totals {
   uint64_t bytes_original = 0;  // what the publishers' documents would have cost
 };
 
-// Totals since start and the feeds served, most recently served first. Thread-safe.
+// Totals since start and the feeds served, most recently served first, the oldest dropped past
+// kMaxFeeds or kMaxBytes. Titles are kept to their first kMaxTitleBytes. Thread-safe.
 class ServerStats {
  public:
   static constexpr size_t kMaxFeeds = 1000;
+  static constexpr size_t kMaxBytes = 4 << 20;
+  static constexpr size_t kMaxTitleBytes = 256;
 
   void CountRequest();
   void CountReply(const std::string& url, const Reply& reply);
   Totals GetTotals() const;
   std::vector<FeedRecord> Feeds() const;
+  // What the records take, by the count kMaxBytes bounds.
+  size_t Bytes() const;
 
  private:
   mutable std::mutex mutex_;
+  static size_t SizeOf(const FeedRecord& record);
+
   Totals totals_;
+  size_t bytes_ = 0;
   std::list<FeedRecord> feeds_;
   std::unordered_map<std::string, std::list<FeedRecord>::iterator> by_url_;
 };

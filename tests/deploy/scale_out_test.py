@@ -85,7 +85,9 @@ def render_nginx(template, work, port, servers):
 
 def check_reply(publisher, path, status, headers, body):
     assert status == 200, f"{path}: status {status}: {body[:200]!r}"
-    assert headers.get("Content-Type") == "application/gzip", headers
+    # The validators stay in the cache tier: the reader's head holds none of them.
+    for name in ("Content-Type", "Cache-Control", "ETag", "Last-Modified"):
+        assert name not in headers, headers
     document = gzip.decompress(body)
     found = re.match(rb"<Lentix><originalSize>(\d+)</originalSize>", document)
     assert found, document[:100]
@@ -115,7 +117,7 @@ def run_requests(nginx_port, publisher_port, publisher, on_half):
             done.append(path)
             if len(done) == STOP_AFTER:
                 on_half()
-        return reply.getheader("X-Cache-Status", "-"), reply.getheader("Cache-Control"), latency
+        return reply.getheader("X-Cache-Status", "-"), latency
 
     started = time.monotonic()
     with concurrent.futures.ThreadPoolExecutor(CLIENTS) as pool:
@@ -152,7 +154,7 @@ def main():
             for i in range(2):
                 process, port = start_listening(
                     [args.server, "--listen", "127.0.0.1:0", "--allow-private",
-                     "--refresh", str(REFRESH_SECONDS)],
+                     "--max-per-address", "0", "--refresh", str(REFRESH_SECONDS)],
                     os.path.join(work, f"server-{i}.log"), environment)
                 processes.append(process)
                 servers.append(port)
@@ -183,8 +185,8 @@ def main():
                                          "".join(met_stopped)))
             interrupted |= set(re.findall(r"GET http://127\.0\.0\.1:\d+(/\S+) 503 ",
                                           "".join(refused)))
-            statuses = [status for status, _, _ in results]
-            latencies = sorted(latency for _, _, latency in results)
+            statuses = [status for status, _ in results]
+            latencies = sorted(latency for _, latency in results)
             hits = statuses.count("HIT")
             print(f"{REQUESTS} requests over {FEEDS} feeds through nginx, one of two instances "
                   f"stopped after {STOP_AFTER}: all correct; {REQUESTS / seconds:.0f} req/s, "
@@ -194,15 +196,11 @@ def main():
             print(f"publisher fetches per feed: {sorted(set(fetches.values()))}")
             # Each instance keeps its own cache: never more than one fetch per feed per instance.
             assert all(1 <= count <= 2 for count in fetches.values()), fetches
-            if results[0][1] and "max-age" in results[0][1]:
-                # The replies say how long they stay fresh: nginx answers from its cache and one
-                # fetch per feed reaches the publisher.
-                assert all(count == 1 for path, count in fetches.items()
-                           if path not in interrupted), (fetches, interrupted)
-                assert hits >= REQUESTS - FEEDS - len(interrupted), (statuses, interrupted)
-            else:
-                print("NOTE: the replies carry no Cache-Control max-age, so nginx caches nothing; "
-                      "one fetch per feed is not checked")
+            # The replies tell nginx how long they stay fresh: it answers from its cache and one
+            # fetch per feed reaches the publisher.
+            assert all(count == 1 for path, count in fetches.items()
+                       if path not in interrupted), (fetches, interrupted)
+            assert hits >= REQUESTS - FEEDS - len(interrupted), (statuses, interrupted)
             if args.wrk:
                 target = f"/core.php?http://127.0.0.1:{publisher_port}/feed-0.xml"
                 wrk(f"http://127.0.0.1:{nginx_port}{target}", args.wrk, work, "nginx")

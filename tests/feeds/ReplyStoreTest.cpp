@@ -119,6 +119,39 @@ TEST_F(StoreFeedReplyTest, AFeedNameWithSlashesStaysInsideTheFolder) {
   EXPECT_EQ(OfflineFiles(), "[..%2F..%2Fescape.xml]");
 }
 
+// The staging file's name does not grow with the feed's: every name whose copy can exist is
+// stored; one byte more and the copy's own name is too long, an error with its cause.
+TEST_F(StoreFeedReplyTest, NamesUpToTheLongestFileNameAreStored) {
+  for (size_t length : {246u, 247u, 249u, 251u}) {
+    const std::string name(length, 'n');
+    ASSERT_EQ(StoreFeedReply(kDocument, name, fullSize_, items_), FeedReadResult::Ok) << length;
+    EXPECT_EQ(ReadFileBytes(OfflineCopyPath(name)), kStoredDocument);
+  }
+  const std::string tooLong(252, 'n');
+  try {
+    StoreFeedReply(kDocument, tooLong, fullSize_, items_);
+    ADD_FAILURE() << "stored under a name longer than 255 bytes";
+  } catch (const std::filesystem::filesystem_error& error) {
+    EXPECT_EQ(error.code(), std::errc::filename_too_long) << error.what();
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(OfflineFolder()),
+                          std::filesystem::directory_iterator()),
+            4);
+}
+
+TEST_F(StoreFeedReplyTest, ANameWithANulByteIsAnErrorAndTouchesNothing) {
+  KeepAnOldCopy("News");
+  try {
+    StoreFeedReply(kDocument, std::string("News\0x", 6), fullSize_, items_);
+    ADD_FAILURE() << "stored a name holding a NUL byte";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_NE(std::string(error.what()).find("NUL"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(OfflineFiles(), "[News.xml]");
+  EXPECT_EQ(ReadFileBytes(OfflineCopyPath("News")), kGoodOldCopy);
+  EXPECT_FALSE(std::filesystem::exists(TmpInFilePath()));
+}
+
 TEST_F(StoreFeedReplyTest, FileSystemFailuresAreErrorsWithTheirCause) {
   WriteFileBytes(dir_ / "oldRSS", "a file where the folder should be");
   try {

@@ -51,6 +51,18 @@ TEST(AddressPolicyTest, RefusesEveryInternalRangeInEveryForm) {
       "64:ff9b::a00:1",
       "64:ff9b::7f00:1",
       "fec0::1",
+      // Other forms that carry an internal IPv4 address.
+      "::ffff:0:127.0.0.1",
+      "::ffff:0:a9fe:a9fe",
+      "2002:7f00:1::1",
+      "2002:a9fe:a9fe::",
+      "2002:c0a8:101:1::1",
+      "64:ff9b:1::a00:1",
+      "64:ff9b:1:ffff::1",
+      "2001:0:808:808::80ff:fffe",  // Teredo, client 127.0.0.1
+      "2001:0:a00:1::f7f7:f7f7",    // Teredo, relay 10.0.0.1
+      "2a00:1450::5efe:10.0.0.1",
+      "2a00:1450::200:5efe:127.0.0.1",
   };
   for (const char* text : internal) {
     const sockaddr_storage a = Address(text);
@@ -59,10 +71,23 @@ TEST(AddressPolicyTest, RefusesEveryInternalRangeInEveryForm) {
 }
 
 TEST(AddressPolicyTest, AllowsPublicAddressesNextToTheRanges) {
-  const char* external[] = {"8.8.8.8",     "11.0.0.1",        "172.15.255.255", "172.32.0.1",
-                            "192.169.0.1", "100.63.255.255",  "100.128.0.1",    "169.253.0.1",
-                            "2001:db8::1", "2a00:1450::200e", "::ffff:8.8.8.8", "64:ff9b::808:808",
-                            "fbff::1"};
+  const char* external[] = {"8.8.8.8",
+                            "11.0.0.1",
+                            "172.15.255.255",
+                            "172.32.0.1",
+                            "192.169.0.1",
+                            "100.63.255.255",
+                            "100.128.0.1",
+                            "169.253.0.1",
+                            "2001:db8::1",
+                            "2a00:1450::200e",
+                            "::ffff:8.8.8.8",
+                            "64:ff9b::808:808",
+                            "fbff::1",
+                            "::ffff:0:8.8.8.8",
+                            "2002:808:808::1",
+                            "2001:0:808:808::f7f7:f7f7",
+                            "2a00:1450::5efe:8.8.8.8"};
   for (const char* text : external) {
     const sockaddr_storage a = Address(text);
     EXPECT_TRUE(IsPublicAddress(reinterpret_cast<const sockaddr*>(&a))) << text;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <thread>
 
+#include "ManualClock.h"
 #include "ServerHarness.h"
 #include "TestPublisher.h"
 #include "server/reply/CacheHeaders.h"
@@ -41,7 +41,7 @@ TEST(CacheHeadersTest, RepliesCarryTheirFreshnessAndValidators) {
   TestPublisher publisher;
   publisher.Serve("/one", FeedRoute("One"));
   publisher.Serve("/two", FeedRoute("Two"));
-  ServerHarness server(RefreshEvery(10min));
+  ServerHarness server(RefreshEvery(10min), Asker::kCacheTier);
   const HttpReply one = server.GetFeed(publisher.Url("/one"));
   ASSERT_EQ(one.status, 200);
   const std::string max_age = one.Header("cache-control");
@@ -54,16 +54,22 @@ TEST(CacheHeadersTest, RepliesCarryTheirFreshnessAndValidators) {
   EXPECT_LE(std::abs(built - std::time(nullptr)), 60) << one.Header("last-modified");
 
   // The tag follows the body: the same in another instance, another for another body.
-  EXPECT_EQ(ServerHarness(TestOptions()).GetFeed(publisher.Url("/one")).Header("etag"), etag);
+  EXPECT_EQ(
+      ServerHarness(TestOptions(), Asker::kCacheTier).GetFeed(publisher.Url("/one")).Header("etag"),
+      etag);
   EXPECT_NE(server.GetFeed(publisher.Url("/two")).Header("etag"), etag);
 }
 
 TEST(CacheHeadersTest, MaxAgeIsWhatIsLeftOfTheRefreshInterval) {
   TestPublisher publisher;
   publisher.Serve("/feed", FeedRoute("One"));
-  ServerHarness server(RefreshEvery(5s));
+  ManualClock clock;
+  server::ServerOptions options = RefreshEvery(5s);
+  options.service.clock = clock.Function();
+  ServerHarness server(options, Asker::kCacheTier);
   const HttpReply first = server.GetFeed(publisher.Url("/feed"));
-  std::this_thread::sleep_for(1100ms);
+  EXPECT_EQ(first.Header("cache-control"), "max-age=5");
+  clock.Advance(1100ms);
   const HttpReply cached = server.GetFeed(publisher.Url("/feed"));
   EXPECT_EQ(cached.Header("cache-control"), "max-age=3");
   EXPECT_EQ(cached.Header("last-modified"), first.Header("last-modified"));
@@ -75,7 +81,7 @@ TEST(CacheHeadersTest, FailuresAreNotToBeStored) {
   Route broken;
   broken.status = 500;
   publisher.Serve("/broken", broken);
-  ServerHarness server(TestOptions());
+  ServerHarness server(TestOptions(), Asker::kCacheTier);
   for (const HttpReply& reply : {server.GetFeed(publisher.Url("/broken")), server.GetFeed("x")}) {
     EXPECT_GE(reply.status, 400);
     EXPECT_EQ(reply.Header("cache-control"), "no-store");
@@ -88,7 +94,7 @@ TEST(CacheHeadersTest, AnswersAMatchingIfNoneMatchWith304) {
   TestPublisher publisher;
   publisher.Serve("/feed", FeedRoute("One"));
   for (const std::chrono::milliseconds refresh : {10min, 0min}) {
-    ServerHarness server(RefreshEvery(refresh));
+    ServerHarness server(RefreshEvery(refresh), Asker::kCacheTier);
     const std::string target = "/core.php?" + publisher.Url("/feed");
     const std::string etag = server.Get(target).Header("etag");
     for (const std::string& tags : {etag, "\"other\", W/" + etag}) {

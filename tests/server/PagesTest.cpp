@@ -48,5 +48,46 @@ TEST(PagesTest, PagesShowTheServedFeedsEscapedAndExportThemAsOpml) {
   EXPECT_EQ(feeds, (std::vector<OpmlFeed>{{"\"Quotes\" & tags", quoted_url}}));
 }
 
+// Huge titles from many feeds: each kept to its first bytes, whole characters only, and the
+// records bounded in bytes; the pages stay small.
+TEST(PagesTest, StatisticsStayBounded) {
+  TestPublisher publisher;
+  Route huge;
+  huge.body = "<rss><channel><title>" + std::string(1 << 20, 'x') + "\xc3\xa9" +
+              "</title><item><title>T</title></item></channel></rss>";
+  publisher.Serve("/huge", huge);
+  server::ServerOptions options = TestOptions();
+  options.service.cache_bytes = 1 << 20;  // the replies do not stay: only the records do
+  ServerHarness server(options);
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(server.GetFeed(publisher.Url("/huge?" + std::to_string(i))).status, 200);
+  }
+  const std::vector<server::FeedRecord> feeds = server.Server().Stats().Feeds();
+  ASSERT_EQ(feeds.size(), 10u);
+  for (const server::FeedRecord& feed : feeds) {
+    EXPECT_EQ(feed.title, std::string(server::ServerStats::kMaxTitleBytes, 'x'));
+  }
+  EXPECT_LE(server.Server().Stats().Bytes(), 10 * 1024u);
+  EXPECT_LT(server.Get("/index.php?page=manager").body.size(), 100'000u);
+
+  // A title cut inside a character keeps the whole characters before it.
+  server::Reply reply;
+  reply.channel_title = std::string(server::ServerStats::kMaxTitleBytes - 1, 'y') + "\xc3\xa9";
+  server::ServerStats stats;
+  stats.CountReply("u", reply);
+  EXPECT_EQ(stats.Feeds()[0].title, std::string(server::ServerStats::kMaxTitleBytes - 1, 'y'));
+}
+
+TEST(PagesTest, StatisticsDropTheOldestPastTheirBound) {
+  server::ServerStats stats;
+  server::Reply reply;
+  const std::string long_url(30'000, 'u');
+  for (int i = 0; i < 200; ++i) stats.CountReply(long_url + std::to_string(i), reply);
+  EXPECT_LE(stats.Bytes(), server::ServerStats::kMaxBytes);
+  const std::vector<server::FeedRecord> feeds = stats.Feeds();
+  EXPECT_LT(feeds.size(), 200u);
+  EXPECT_EQ(feeds.front().url, long_url + "199");
+}
+
 }  // namespace
 }  // namespace lentix::test

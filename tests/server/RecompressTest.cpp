@@ -18,6 +18,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Zopfli on an idle-priority thread: generous, for a loaded machine.
+constexpr auto kRecompressionLimit = 5min;
+
 std::string RandomBytes(size_t size) {
   std::mt19937 random(7);
   std::string bytes(size, '\0');
@@ -102,19 +105,17 @@ TEST(RecompressTest, AReplyAskedForAgainGetsSmallerAndReadsTheSame) {
   publisher.Serve("/feed", route);
   server::ServerOptions options = TestOptions();
   options.service.recompress = true;
-  ServerHarness server(options);
+  ServerHarness server(options, Asker::kCacheTier);
   const std::string target = "/core.php?" + publisher.Url("/feed");
   const HttpReply first = server.Get(target);
   ASSERT_EQ(first.status, 200) << first.body;
   const std::string first_etag = first.Header("etag");
 
   // The second request is the one that has the reply compressed again.
-  HttpReply later = server.Get(target);
-  for (int waited = 0; later.Header("etag") == first_etag && waited < 1200; ++waited) {
-    std::this_thread::sleep_for(50ms);
-    later = server.Get(target);
-  }
-  ASSERT_NE(later.Header("etag"), first_etag) << "not recompressed within a minute";
+  EXPECT_EQ(server.Get(target).Header("etag"), first_etag);
+  ASSERT_TRUE(server.Server().Service().WaitForRecompression(kRecompressionLimit));
+  const HttpReply later = server.Get(target);
+  ASSERT_NE(later.Header("etag"), first_etag);
   EXPECT_LT(later.body.size(), first.body.size());
   const ReaderView before = ReadAsReader(first.body);
   const ReaderView after = ReadAsReader(later.body);
@@ -139,7 +140,7 @@ TEST(RecompressTest, EveryReplyDuringTheSwapsIsWhole) {
   }
   server::ServerOptions options = TestOptions();
   options.service.recompress = true;
-  ServerHarness server(options);
+  ServerHarness server(options, Asker::kCacheTier);
   std::vector<std::string> documents;
   std::vector<std::string> first_bodies;
   for (const std::string& target : targets) {
@@ -148,26 +149,31 @@ TEST(RecompressTest, EveryReplyDuringTheSwapsIsWhole) {
     documents.push_back(server::GzipDecompress(first.body));
     first_bodies.push_back(first.body);
   }
-  // Until a reply has been swapped, and a while after. The pauses leave the machine idle now
-  // and then, which is when the server recompresses.
-  std::atomic<int> swapped_seen = 0;
-  std::vector<std::thread> readers(4);
+  // Readers keep asking from before the first swap until after the last one; each asks and
+  // waits, so the machine has idle time for the recompression.
+  std::atomic<bool> swaps_done = false;
+  std::vector<std::thread> readers(2);
   for (std::thread& reader : readers) {
     reader = std::thread([&] {
-      for (int round = 0, after = 0; after < 40 && round < 20'000; ++round) {
+      for (size_t round = 0; !swaps_done; ++round) {
         const size_t feed = round % targets.size();
         const HttpReply reply = server.Get(targets[feed]);
         EXPECT_EQ(reply.status, 200);
         EXPECT_EQ(reply.Header("etag"), server::BodyEtag(reply.body));
         EXPECT_EQ(server::GzipDecompress(reply.body), documents[feed]) << targets[feed];
-        if (reply.body != first_bodies[feed]) ++swapped_seen;
-        if (swapped_seen > 0) ++after;
-        std::this_thread::sleep_for(1ms);
       }
     });
   }
+  // The second request of each queues it for recompression.
+  for (const std::string& target : targets) server.Get(target);
+  EXPECT_TRUE(server.Server().Service().WaitForRecompression(kRecompressionLimit));
+  swaps_done = true;
   for (std::thread& reader : readers) reader.join();
-  EXPECT_GT(swapped_seen, 0);
+  size_t swapped = 0;
+  for (size_t feed = 0; feed < targets.size(); ++feed) {
+    swapped += server.Get(targets[feed]).body != first_bodies[feed];
+  }
+  EXPECT_GT(swapped, 0u);
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ server::ServerOptions TestOptions() {
   server::ServerOptions options;
   options.listen_address = "127.0.0.1";
   options.port = 0;
+  // Every test client comes from 127.0.0.1; ConnectionsTest sets the limit where it tests it.
+  options.max_per_address = 0;
   options.service.policy.allow_private = true;
   options.service.limits.connect_timeout_ms = 2000;
   options.service.limits.total_timeout_ms = 5000;
@@ -72,8 +74,17 @@ server::ServerOptions TestOptions() {
   return options;
 }
 
-ServerHarness::ServerHarness(server::ServerOptions options) : server_(std::move(options)) {
+ServerHarness::ServerHarness(server::ServerOptions options, Asker asker)
+    : server_(std::move(options)), asker_(asker) {
   server_.Start();
+}
+
+HttpReply ServerHarness::Get(const std::string& target,
+                             std::vector<std::string> header_lines) const {
+  if (asker_ == Asker::kCacheTier) {
+    header_lines.push_back(std::string(server::kValidatorsHeader) + ": 1");
+  }
+  return HttpGet(server_.Port(), target, header_lines);
 }
 
 }  // namespace lentix::test

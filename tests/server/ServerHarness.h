@@ -22,20 +22,21 @@ struct HttpReply {
 HttpReply HttpGet(unsigned short port, const std::string& target,
                   const std::vector<std::string>& header_lines = {});
 
+// Who asks: a reader, or the cache tier in front, which asks for the validators.
+enum class Asker { kReader, kCacheTier };
+
 // A running lentix-server on 127.0.0.1 (free port), options as given.
 class ServerHarness {
  public:
-  explicit ServerHarness(server::ServerOptions options = {});
-  HttpReply Get(const std::string& target,
-                const std::vector<std::string>& header_lines = {}) const {
-    return HttpGet(server_.Port(), target, header_lines);
-  }
+  explicit ServerHarness(server::ServerOptions options = {}, Asker asker = Asker::kReader);
+  HttpReply Get(const std::string& target, std::vector<std::string> header_lines = {}) const;
   // core.php?<feed URL>
   HttpReply GetFeed(const std::string& feed_url) const { return Get("/core.php?" + feed_url); }
   server::HttpServer& Server() { return server_; }
 
  private:
   server::HttpServer server_;
+  Asker asker_;
 };
 
 // Options for tests: loopback allowed, short limits.

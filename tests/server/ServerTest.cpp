@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "ManualClock.h"
 #include "ServerHarness.h"
 #include "TestPublisher.h"
 
@@ -94,7 +95,10 @@ TEST(ServerTest, AnswersEachFailureWithItsStatus) {
   for (const Case& c : cases) {
     const HttpReply reply = server.Get(c.target);
     EXPECT_EQ(reply.status, c.status) << c.target;
-    EXPECT_EQ(reply.content_type, "text/plain; charset=utf-8") << c.target;
+    // Readers get no Content-Type from core.php: the reason is plain text.
+    EXPECT_EQ(reply.content_type,
+              c.target.starts_with("/core.php") ? "" : "text/plain; charset=utf-8")
+        << c.target;
     EXPECT_FALSE(reply.body.empty());
   }
 }
@@ -179,20 +183,22 @@ TEST(ServerTest, ServesAStaleCopyWhileThePublisherFails) {
   EXPECT_EQ(stale.status, 200);
   EXPECT_EQ(stale.body, good.body);
 
+  ManualClock clock;
   options.service.stale_limit = 0ms;
+  options.service.clock = clock.Function();
   ServerHarness strict(options);
   publisher.Serve("/feed", FeedRoute());
   ASSERT_EQ(strict.GetFeed(publisher.Url("/feed")).status, 200);
   publisher.Serve("/feed", down);
-  std::this_thread::sleep_for(5ms);
+  clock.Advance(1ms);
   EXPECT_EQ(strict.GetFeed(publisher.Url("/feed")).status, 502);
 }
 
 TEST(ServerTest, ConcurrentRequestsShareOneFetch) {
   TestPublisher publisher;
-  Route slow = FeedRoute();
-  slow.delay = 300ms;
-  publisher.Serve("/feed", slow);
+  Route held = FeedRoute();
+  held.gate = std::make_shared<Gate>();
+  publisher.Serve("/feed", held);
   ServerHarness server(TestOptions());
   constexpr int kReaders = 50;
   std::vector<HttpReply> replies(kReaders);
@@ -200,6 +206,8 @@ TEST(ServerTest, ConcurrentRequestsShareOneFetch) {
   for (int i = 0; i < kReaders; ++i) {
     readers.emplace_back([&, i] { replies[i] = server.GetFeed(publisher.Url("/feed")); });
   }
+  EXPECT_TRUE(publisher.WaitForRequests("/feed", 1));
+  held.gate->Open();
   for (auto& reader : readers) reader.join();
   EXPECT_EQ(publisher.Requests("/feed"), 1);
   for (const HttpReply& reply : replies) {

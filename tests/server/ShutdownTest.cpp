@@ -1,8 +1,10 @@
-// The lentix-server program on SIGTERM: new connections refused, replies under way finished.
+// The lentix-server program on SIGTERM: new connections refused, replies under way finished, and
+// replies still waiting on a publisher when the drain time is out answered 503.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -10,11 +12,9 @@
 
 #include <future>
 #include <regex>
-#include <thread>
 
 #include "ServerHarness.h"
 #include "TestPublisher.h"
-#include "support/TempDir.h"
 
 extern char** environ;
 
@@ -23,16 +23,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Polls `done` every 20 ms until it holds or `limit` has passed.
-template <typename Done>
-bool WaitFor(Done done, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
+const char* const kFeed =
+    "<rss version=\"2.0\"><channel><title>T</title><item><title>Late</title>"
+    "<description>Body</description></item></channel></rss>";
 
 bool ConnectionRefused(unsigned short port) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -46,54 +39,131 @@ bool ConnectionRefused(unsigned short port) {
   return refused;
 }
 
-TEST(ShutdownTest, SigtermFinishesRepliesUnderWayAndRefusesNewOnes) {
+// The real program with its standard error on a pipe: the test waits on the lines it writes.
+class ServerProcess {
+ public:
+  explicit ServerProcess(const std::vector<std::string>& options) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, fds[1], 2);
+    std::vector<std::string> args = {LENTIX_SERVER_BINARY, "--listen", "127.0.0.1:0",
+                                     "--allow-private"};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int spawned = posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    close(fds[1]);
+    output_ = fds[0];
+    if (spawned != 0) throw std::runtime_error("cannot start " + args[0]);
+  }
+  ~ServerProcess() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(output_);
+  }
+
+  // Reads the output until `line` matches what was written so far (a minute at most); the
+  // match, or nothing when the output ended first or the minute ran out.
+  std::smatch WaitForOutput(const std::regex& line) {
+    const auto deadline = std::chrono::steady_clock::now() + 1min;
+    std::smatch match;
+    while (!std::regex_search(text_, match, line)) {
+      if (!ReadMore(deadline)) return {};
+    }
+    return match;
+  }
+  unsigned short Port() {
+    const std::smatch listening =
+        WaitForOutput(std::regex("listening on http://127\\.0\\.0\\.1:(\\d+)/"));
+    return listening.empty() ? 0 : static_cast<unsigned short>(std::stoi(listening[1]));
+  }
+  // The exit status once the program has ended by itself, within a minute.
+  std::optional<int> ExitStatus() {
+    // The program is ending when its output ends.
+    const auto deadline = std::chrono::steady_clock::now() + 1min;
+    while (ReadMore(deadline)) {
+    }
+    if (!ended_) return std::nullopt;
+    int status = 0;
+    if (waitpid(pid_, &status, 0) != pid_) return std::nullopt;
+    pid_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  void Signal(int signal) const { kill(pid_, signal); }
+  const std::string& Output() const { return text_; }
+
+ private:
+  // False at the end of the output (then `ended_` is set) or at the deadline.
+  bool ReadMore(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd ready{output_, POLLIN, 0};
+    char block[4096];
+    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) != 1) return false;
+    const ssize_t n = read(output_, block, sizeof block);
+    ended_ = n == 0;
+    if (n <= 0) return false;
+    text_.append(block, static_cast<size_t>(n));
+    return true;
+  }
+
+  pid_t pid_ = 0;
+  int output_ = -1;
+  bool ended_ = false;
+  std::string text_;
+};
+
+// A reader waiting for a feed whose publisher holds its answer, through the program started with
+// the given drain time; then SIGTERM.
+class HeldReplyAtStop {
+ public:
+  explicit HeldReplyAtStop(const std::string& drain_timeout)
+      : server({"--drain-timeout", drain_timeout}) {
+    held.body = kFeed;
+    held.gate = std::make_shared<Gate>();
+    publisher.Serve("/held", held);
+    port = server.Port();
+    if (port == 0) throw std::runtime_error("the server did not start: " + server.Output());
+    reply = std::async(std::launch::async,
+                       [this] { return HttpGet(port, "/core.php?" + publisher.Url("/held")); });
+    if (!publisher.WaitForRequests("/held", 1)) throw std::runtime_error("no fetch arrived");
+    server.Signal(SIGTERM);
+  }
+
   TestPublisher publisher;
-  Route slow;
-  slow.body =
-      "<rss version=\"2.0\"><channel><title>T</title><item><title>Late</title>"
-      "<description>Body</description></item></channel></rss>";
-  slow.delay = 1500ms;
-  publisher.Serve("/slow", slow);
+  Route held;
+  ServerProcess server;
+  unsigned short port = 0;
+  std::future<HttpReply> reply;
+};
 
-  TempDir dir;
-  const std::string log = (dir / "server.log").string();
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const char* argv[] = {LENTIX_SERVER_BINARY, "--listen", "127.0.0.1:0", "--allow-private",
-                        nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, const_cast<char**>(argv), environ), 0);
-  posix_spawn_file_actions_destroy(&files);
+TEST(ShutdownTest, SigtermFinishesRepliesUnderWayAndRefusesNewOnes) {
+  HeldReplyAtStop stop("60");
+  ASSERT_FALSE(stop.server.WaitForOutput(std::regex("new connections refused")).empty())
+      << stop.server.Output();
+  EXPECT_TRUE(ConnectionRefused(stop.port));
+  EXPECT_EQ(stop.reply.wait_for(0s), std::future_status::timeout);
 
-  std::smatch listening;
-  std::string text;
-  const std::regex line("listening on http://127\\.0\\.0\\.1:(\\d+)/");
-  ASSERT_TRUE(
-      WaitFor([&] { return std::regex_search(text = ReadFileBytes(log), listening, line); }, 10s))
-      << text;
-  const auto port = static_cast<unsigned short>(std::stoi(listening[1]));
-
-  auto in_flight = std::async(std::launch::async,
-                              [&] { return HttpGet(port, "/core.php?" + publisher.Url("/slow")); });
-  ASSERT_TRUE(WaitFor([&] { return publisher.Requests("/slow") == 1; }, 5s));
-  const auto signalled = std::chrono::steady_clock::now();
-  kill(pid, SIGTERM);
-  EXPECT_TRUE(WaitFor([&] { return ConnectionRefused(port); }, 1s));
-  EXPECT_EQ(in_flight.wait_for(0s), std::future_status::timeout)
-      << "the reply should still be under way when new connections are refused";
-
-  const HttpReply reply = in_flight.get();
+  stop.held.gate->Open();
+  const HttpReply reply = stop.reply.get();
   EXPECT_EQ(reply.status, 200);
   EXPECT_EQ(ReadAsReader(reply.body).items.size(), 1u);
-  int status = -1;
-  EXPECT_TRUE(WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 5s));
-  EXPECT_LT(std::chrono::steady_clock::now() - signalled, 5s);
-  if (status == -1) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(stop.server.ExitStatus(), 0) << stop.server.Output();
+}
+
+TEST(ShutdownTest, RepliesStillWaitingOnAPublisherAreAnswered503) {
+  HeldReplyAtStop stop("0");
+  const HttpReply reply = stop.reply.get();
+  EXPECT_EQ(reply.status, 503);
+  EXPECT_NE(reply.body.find("stopping"), std::string::npos) << reply.body;
+  EXPECT_EQ(reply.Header("retry-after"), "10");
+  EXPECT_EQ(stop.server.ExitStatus(), 0) << stop.server.Output();
 }
 
 }  // namespace

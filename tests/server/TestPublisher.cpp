@@ -10,8 +10,24 @@
 
 namespace lentix::test {
 
+constexpr auto kHandshakeLimit = std::chrono::minutes(1);
+
+void Gate::Open() {
+  {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+  }
+  opened_.notify_all();
+}
+
+bool Gate::Wait() {
+  std::unique_lock lock(mutex_);
+  return opened_.wait_for(lock, kHandshakeLimit, [this] { return open_; });
+}
+
 struct TestPublisher::State {
   mutable std::mutex mutex;
+  mutable std::condition_variable arrived;
   std::map<std::string, Route> routes;
   std::map<std::string, int> requests;
   std::map<std::string, int> not_modified;
@@ -54,6 +70,7 @@ MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char* url, con
   {
     std::lock_guard lock(state->mutex);
     ++state->requests[url];
+    state->arrived.notify_all();
     auto it = state->routes.find(url);
     if (it == state->routes.end()) {
       route.status = 404;
@@ -62,7 +79,7 @@ MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char* url, con
       route = it->second;
     }
   }
-  std::this_thread::sleep_for(route.delay);
+  if (route.gate) route.gate->Wait();
   const char* match = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "If-None-Match");
   unsigned status = route.status;
   MHD_Response* response;
@@ -103,7 +120,16 @@ TestPublisher::TestPublisher() : state_(std::make_unique<State>()) {
   port_ = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT)->port;
 }
 
-TestPublisher::~TestPublisher() { MHD_stop_daemon(daemon_); }
+TestPublisher::~TestPublisher() {
+  {
+    // Answers still held end now, or stopping would wait for them.
+    std::lock_guard lock(state_->mutex);
+    for (auto& [path, route] : state_->routes) {
+      if (route.gate) route.gate->Open();
+    }
+  }
+  MHD_stop_daemon(daemon_);
+}
 
 void TestPublisher::Serve(const std::string& path, Route route) {
   std::lock_guard lock(state_->mutex);
@@ -118,6 +144,14 @@ int TestPublisher::Requests(const std::string& path) const {
   std::lock_guard lock(state_->mutex);
   auto it = state_->requests.find(path);
   return it == state_->requests.end() ? 0 : it->second;
+}
+
+bool TestPublisher::WaitForRequests(const std::string& path, int count) const {
+  std::unique_lock lock(state_->mutex);
+  return state_->arrived.wait_for(lock, kHandshakeLimit, [&] {
+    auto it = state_->requests.find(path);
+    return it != state_->requests.end() && it->second >= count;
+  });
 }
 
 int TestPublisher::NotModified(const std::string& path) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,14 +11,28 @@ struct MHD_Daemon;
 
 namespace lentix::test {
 
+// Holds publisher answers until the test opens it; a handshake instead of a delay. Closed gates
+// open by themselves after a minute so that no test can hang.
+class Gate {
+ public:
+  void Open();
+  // True when opened, false when the minute ran out.
+  bool Wait();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
+
 // What the publisher answers on one path.
 struct Route {
   unsigned status = 200;
   std::string content_type = "application/xml";
   std::string body;
-  std::string location;                // sent as Location (with a 3xx status)
-  std::string etag;                    // answered 304 when the request's If-None-Match equals it
-  std::chrono::milliseconds delay{0};  // before the answer
+  std::string location;        // sent as Location (with a 3xx status)
+  std::string etag;            // answered 304 when the request's If-None-Match equals it
+  std::shared_ptr<Gate> gate;  // the answer waits until it opens
   // Endless bodies: a byte of body every `drip` (when set), or as fast as possible; each stops
   // after `stream_limit` bytes so that no test can run away.
   bool stream = false;
@@ -38,6 +53,8 @@ class TestPublisher {
 
   // Requests received on a path, 304 answers given on it, and the last raw request target.
   int Requests(const std::string& path) const;
+  // Waits, a minute at most, until `count` requests have arrived on a path.
+  bool WaitForRequests(const std::string& path, int count) const;
   int NotModified(const std::string& path) const;
   std::string LastTarget() const;
 

@@ -1,0 +1,32 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace lentix::server {
+
+// Bounds one conversion: the readers ask it as they go and stop with its error, so that no
+// document costs more than a deadline's worth of time or nests deeper than any feed does.
+class ConversionGuard {
+ public:
+  static constexpr size_t kMaxDepth = 512;
+
+  ConversionGuard() = default;
+  explicit ConversionGuard(std::chrono::steady_clock::time_point deadline) : deadline_(deadline) {}
+
+  // Why the reading must stop at this nesting depth, if it must. Reads the clock now and then.
+  std::optional<std::string> Stop(size_t depth) {
+    if (depth > kMaxDepth) return "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    if (++calls_ % 1024 == 0 && std::chrono::steady_clock::now() >= deadline_) {
+      return "the conversion took too long";
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+  size_t calls_ = 0;
+};
+
+}  // namespace lentix::server
