@@ -1,7 +1,7 @@
 #include "server/reply/ReplyDocument.h"
 
-#include "server/text/HtmlText.h"
 #include "server/reply/SlimReply.h"
+#include "server/text/HtmlText.h"
 
 namespace lentix::server {
 namespace {

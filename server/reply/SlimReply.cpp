@@ -2,32 +2,9 @@
 
 #include "reading/HtmlToText.h"
 #include "server/text/HtmlText.h"
+#include "server/text/ReaderMarkup.h"
 
 namespace lentix::server {
-
-std::optional<std::string> EncodeReaderText(std::string_view text) {
-  std::string html;
-  html.reserve(text.size() + 16);
-  bool after_blank = false;
-  for (char c : text) {
-    if (c == '&') {
-      html += "&amp;";
-    } else if (c == '<') {
-      html += "&lt;";
-    } else if (c == ' ' && after_blank) {
-      html += "&#32;";  // two blanks in the source would collapse into one
-      after_blank = false;
-      continue;
-    } else {
-      html += c;
-    }
-    after_blank = c == ' ';
-  }
-  // The reader's conversion has rules no escaping can reach (line breaks at the start of a
-  // piece): only source proven to read back the same is used.
-  if (HtmlToText(html) != text) return std::nullopt;
-  return html;
-}
 
 std::string SlimValue(std::string_view raw) {
   std::optional<std::string> slim = EncodeReaderText(HtmlToText(raw));

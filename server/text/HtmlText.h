@@ -13,9 +13,10 @@ std::string EscapeHtmlAttribute(std::string_view text);
 std::string EscapeXmlText(std::string_view text);
 // True when the text holds nothing but blanks, tabs and line ends (what XML drops as spacing).
 bool IsBlank(std::string_view text);
-// The readable text of HTML source: tags dropped, references resolved, white space collapsed.
+// The text of HTML source on one line, as a browser shows it (RenderHtml).
 std::string PlainTextOfHtml(std::string_view html);
-// A title for an item that has none: the start of its text, cut at a word, as HTML source.
-std::string TitleFromHtml(std::string_view html);
+// A title for an item that has none, from its rendered text: the start of it on one line, cut at
+// a word when it is long.
+std::string TitleFromText(std::string_view text);
 
 }  // namespace lentix::server

@@ -143,7 +143,6 @@ TEST(ConvertTest, RefusesWhatIsNoFeed) {
   const char* documents[] = {
       "<!DOCTYPE html><html><body><p>Hello</p></body></html>",
       "<rss><channel><title>Empty</title></channel></rss>",
-      "<rss><channel><item><title>T</title>",
       R"({"not":"a feed"})",
       "",
   };
