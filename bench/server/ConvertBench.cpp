@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "reading/HtmlToText.h"
 #include "server/convert/Convert.h"
 #include "server/reply/Gzip.h"
 #include "server/reply/ReplyDocument.h"
@@ -58,6 +59,62 @@ void BM_CorpusColdConversion(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CorpusColdConversion)->Unit(benchmark::kMillisecond);
+
+size_t CountOf(std::string_view text, std::string_view what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// "&name;", "&#123;" or "&#x1F;" as the reader shows it: a reference left unresolved.
+size_t ReferencesIn(std::string_view text) {
+  size_t n = 0;
+  for (size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1)) {
+    size_t end = at + 1;
+    if (end < text.size() && text[end] == '#') ++end;
+    if (end < text.size() && (text[end] == 'x' || text[end] == 'X') && text[end - 1] == '#') ++end;
+    const size_t body = end;
+    while (end < text.size() && end - body < 32 &&
+           std::isalnum(static_cast<unsigned char>(text[end])))
+      ++end;
+    if (end > body && end < text.size() && text[end] == ';') ++n;
+  }
+  return n;
+}
+
+// Not a timing: what the reader shows of the corpus, by its own HTML-to-text of every value the
+// reply carries. Feeds served, references left, U+FFFD and the usual mojibake left.
+void BM_CorpusReadingFigures(benchmark::State& state) {
+  const auto& feeds = CorpusFeeds();
+  double served = 0, items = 0, references = 0, replacement = 0, mojibake = 0;
+  for (auto _ : state) {
+    for (const std::string& body : feeds) {
+      std::string error;
+      auto feed = lentix::server::ConvertPublisherDocument(body, "", &error);
+      if (!feed) continue;
+      ++served;
+      for (const auto& item : feed->items) {
+        ++items;
+        for (const std::string* value : {&item.title, &item.description}) {
+          const std::string shown = HtmlToText(*value);
+          references += static_cast<double>(ReferencesIn(shown));
+          replacement += static_cast<double>(CountOf(shown, "\xEF\xBF\xBD"));
+          for (std::string_view pattern :
+               {"\xC3\x83\xC2", "\xC3\x83\xE2", "\xC3\x82\xC2", "\xC3\xA2\xE2\x82\xAC"}) {
+            mojibake += static_cast<double>(CountOf(shown, pattern));
+          }
+        }
+      }
+    }
+  }
+  state.counters["feeds"] = static_cast<double>(feeds.size());
+  state.counters["served"] = served;
+  state.counters["items"] = items;
+  state.counters["references"] = references;
+  state.counters["U+FFFD"] = replacement;
+  state.counters["mojibake"] = mojibake;
+}
+BENCHMARK(BM_CorpusReadingFigures)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // An RSS 2.0 feed of `size` bytes whose items carry HTML as publishers write it: paragraphs,
 // links, a table, references, a script and multi-byte text.
