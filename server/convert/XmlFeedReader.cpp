@@ -78,6 +78,7 @@ enum class Capture {
   kMarkup,  // its child elements are the mark-up (Atom type="xhtml", xhtml:body)
   kBase64,  // base64 of HTML (Atom mode="base64")
   kSkip,    // not text (an image, say): nothing to show
+  kSniff,   // no type said: HTML when it holds tags (publishers forget the type), else plain
 };
 
 Capture AtomCapture(const xmlNode* node) {
@@ -86,9 +87,17 @@ Capture AtomCapture(const xmlNode* node) {
   if (mode == "base64") return type.starts_with("text/") ? Capture::kBase64 : Capture::kSkip;
   if (type == "xhtml" || type == "application/xhtml+xml" || mode == "xml") return Capture::kMarkup;
   if (type == "html" || type == "text/html") return Capture::kHtml;
-  if (type.empty() || type == "text" || type == "text/plain") return Capture::kPlain;
+  if (type.empty()) return Capture::kSniff;
+  if (type == "text" || type == "text/plain") return Capture::kPlain;
   // Any other media type is base64 of that type: text only when it is text.
   return type.starts_with("text/") ? Capture::kBase64 : Capture::kSkip;
+}
+
+// A title without a type is text, as Atom says: titles rarely carry mark-up, "<" in them is
+// meant.
+Capture AtomTitleCapture(const xmlNode* node) {
+  const Capture capture = AtomCapture(node);
+  return capture == Capture::kSniff ? Capture::kPlain : capture;
 }
 
 Capture MediaCapture(const xmlNode* node) {
@@ -128,6 +137,27 @@ void AppendMarkup(const xmlNode* node, bool text_is_html, std::string& out) {
   }
 }
 
+// Whether text holds an HTML tag ("<" or "</", a letter, then a ">") or reference ("&", a
+// letter or "#", then a ";" after letters and digits).
+bool LooksLikeHtml(std::string_view text) {
+  auto alpha = [&](size_t at) {
+    return at < text.size() && std::isalpha(static_cast<unsigned char>(text[at]));
+  };
+  for (size_t at = text.find_first_of("<&"); at != std::string_view::npos;
+       at = text.find_first_of("<&", at + 1)) {
+    if (text[at] == '<') {
+      const size_t name = at + 1 + (text.substr(at + 1, 1) == "/");
+      if (alpha(name) && text.find('>', name) != std::string_view::npos) return true;
+      continue;
+    }
+    if (!alpha(at + 1) && text.substr(at + 1, 1) != "#") continue;
+    size_t end = at + 2;
+    while (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) ++end;
+    if (end < text.size() && text[end] == ';') return true;
+  }
+  return false;
+}
+
 std::string ContentOf(const xmlNode* node, Capture capture) {
   std::string out;
   switch (capture) {
@@ -145,6 +175,10 @@ std::string ContentOf(const xmlNode* node, Capture capture) {
       if (Attribute(node, "type") == "text/plain") out = EscapeHtmlText(out);
       break;
     }
+    case Capture::kSniff:
+      AppendChildrenMarkup(node, true, out);
+      if (!LooksLikeHtml(out)) out = EscapeHtmlText(out);
+      break;
     case Capture::kSkip:
       break;
   }
@@ -251,7 +285,7 @@ FeedItem ReadAtomEntry(const xmlNode* entry) {
     if (child->type != XML_ELEMENT_NODE) continue;
     const Name name = NameOf(child);
     if (ReadCommonChild(child, name, c) || !IsAtomNamespace(name.ns)) continue;
-    if (name.local == "title") Candidates::Keep(c.title, ContentOf(child, AtomCapture(child)));
+    if (name.local == "title") Candidates::Keep(c.title, ContentOf(child, AtomTitleCapture(child)));
     if (name.local == "summary") {
       Candidates::Keep(c.description, ContentOf(child, AtomCapture(child)));
     }
@@ -291,7 +325,7 @@ void ReadAtom(const xmlNode* root, Feed& feed) {
     if (!IsAtomNamespace(name.ns)) continue;
     if (name.local == "entry") feed.items.push_back(ReadAtomEntry(child));
     if (name.local == "title" && feed.title.empty()) {
-      feed.title = ContentOf(child, AtomCapture(child));
+      feed.title = ContentOf(child, AtomTitleCapture(child));
     }
   }
 }

@@ -220,7 +220,9 @@ void RenderFlat(std::string_view html, TextBuilder& text) {
 
 }  // namespace
 
-std::string RenderHtml(std::string_view html, TextShape shape) {
+std::string RenderHtml(std::string_view source, TextShape shape) {
+  // Repaired before parsing: the parser would turn C1 controls into U+FFFD.
+  const std::string html = RepairText(source);
   TextBuilder text(shape);
   if (html.find_first_of("<&") == std::string_view::npos) {
     text.Text(html, false);  // nothing for a parser to do
@@ -236,6 +238,7 @@ std::string RenderHtml(std::string_view html, TextShape shape) {
         [](GumboOutput* o) { gumbo_destroy_output(&kGumboDefaultOptions, o); });
     RenderTree(output->root, text);
   }
+  // References can name what XML cannot carry ("&#1;", "&#xFFFE;"): repaired once more.
   return RepairText(std::move(text).Take());
 }
 

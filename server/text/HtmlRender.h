@@ -9,10 +9,10 @@ enum class TextShape {
   kParagraphs,  // a text: blocks, list items, table cells and <br> each start a new line
 };
 
-// The text a browser shows for HTML source, read with an HTML5 parser: script, style, template,
+// The text a browser shows for HTML source, repaired first (RepairText), then read with an HTML5
+// parser: script, style, template,
 // noscript, head and comments dropped, every named and numeric reference resolved, a "<" that
-// opens no tag kept, white space collapsed as a browser does (kept in <pre>), then repaired
-// (RepairText). Mark-up nested deeper than a browser would ever be asked to show is read
+// opens no tag kept, white space collapsed as a browser does (kept in <pre>). Mark-up nested deeper than a browser would ever be asked to show is read
 // without the parser, tags simply dropped.
 std::string RenderHtml(std::string_view html, TextShape shape);
 

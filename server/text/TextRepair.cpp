@@ -23,6 +23,8 @@ size_t SequenceLengthOfLead(int byte) {
   return 0;
 }
 
+constexpr int kMostPasses = 3;
+
 bool UnambiguousLead(int byte, size_t length) {
   return length > 2 || (byte >= 0xC2 && byte <= 0xC5) || (byte >= 0xCE && byte <= 0xD1);
 }
@@ -36,7 +38,9 @@ std::string DoubleEncodedAt(std::string_view text, size_t at, size_t& end) {
   if (length == 0 || !UnambiguousLead(lead, length)) return {};
   std::string bytes(1, static_cast<char>(lead));
   while (bytes.size() < length && i < text.size()) {
-    const int next = Windows1252Byte(NextCodePoint(text, i));
+    const char32_t code = NextCodePoint(text, i);
+    // The undefined 0x9D of a right double quote ("â€\x9D") is often lost on the way: "â€�".
+    const int next = code == 0xFFFD && bytes == "\xE2\x80" ? 0x9D : Windows1252Byte(code);
     if (next < 0x80 || next > 0xBF) return {};
     bytes += static_cast<char>(next);
   }
@@ -52,7 +56,9 @@ char32_t Windows1252Char(unsigned char byte) {
   return code >= 0x80 && code < 0xA0 ? 0 : code;
 }
 
-std::string RepairText(std::string_view utf8) {
+namespace {
+
+std::string RepairOnce(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
@@ -82,6 +88,19 @@ std::string RepairText(std::string_view utf8) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string RepairText(std::string_view utf8) {
+  // Text encoded twice more takes a pass per encoding; a few passes cover what publishers do.
+  std::string text = RepairOnce(utf8);
+  for (int pass = 1; pass < kMostPasses && text.find("\xC3") != std::string::npos; ++pass) {
+    std::string again = RepairOnce(text);
+    if (again == text) break;
+    text = std::move(again);
+  }
+  return text;
 }
 
 }  // namespace lentix::server

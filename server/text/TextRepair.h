@@ -14,7 +14,8 @@ char32_t Windows1252Char(unsigned char byte);
 // Windows-1252, "fÃ¼r", "â€™") decoded once more where that reading is unambiguous: sequences
 // of three or four bytes, and two-byte ones whose lead is Â, Ã, Ä, Å (Latin-1 and Latin
 // Extended-A letters), Î, Ï (Greek) or Ð, Ñ (Cyrillic) — never an accented capital that real
-// text puts before punctuation ("CAFÉ…").
+// text puts before punctuation ("CAFÉ…"); "â€�" is read as the right double quote whose
+// undefined last byte was lost. Up to three passes, for text encoded more than twice.
 std::string RepairText(std::string_view utf8);
 
 }  // namespace lentix::server
