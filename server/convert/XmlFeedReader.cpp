@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <memory>
+#include <vector>
 
 #include "server/convert/Base64.h"
 #include "server/convert/FeedReader.h"
@@ -330,6 +331,51 @@ void ReadAtom(const xmlNode* root, Feed& feed) {
   }
 }
 
+// Where item and entry start tags begin, outside CDATA sections and comments.
+std::vector<size_t> ItemStarts(std::string_view text) {
+  std::vector<size_t> starts;
+  for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+    for (std::string_view close : {"]]>", "-->"}) {
+      const std::string_view open = close == "]]>" ? "<![CDATA[" : "<!--";
+      if (text.substr(at, open.size()) != open) continue;
+      at = text.find(close, at);
+      if (at == std::string_view::npos) return starts;
+    }
+    for (std::string_view name : {"<item", "<entry"}) {
+      if (text.substr(at, name.size()) != name || at + name.size() >= text.size()) continue;
+      const char after = text[at + name.size()];
+      if (after == '>' || after == ' ' || after == '\t' || after == '\r' || after == '\n') {
+        starts.push_back(at);
+      }
+    }
+  }
+  return starts;
+}
+
+// A root start tag longer than this is not copied once per item.
+constexpr size_t kLongestRootTag = 4096;
+
+// The start tag of the document's root element ("<rss ...>"), or empty.
+std::string_view RootStartTag(std::string_view text) {
+  size_t at = 0;
+  while ((at = text.find('<', at)) != std::string_view::npos) {
+    if (at + 1 < text.size() && std::isalpha(static_cast<unsigned char>(text[at + 1]))) break;
+    at = text.find('>', at);  // a comment, DOCTYPE or processing instruction before the root
+  }
+  if (at == std::string_view::npos) return {};
+  char quote = 0;
+  for (size_t i = at + 1; i < text.size(); ++i) {
+    if (quote) {
+      if (text[i] == quote) quote = 0;
+    } else if (text[i] == '"' || text[i] == '\'') {
+      quote = text[i];
+    } else if (text[i] == '>') {
+      return text.substr(at, i - at + 1);
+    }
+  }
+  return {};
+}
+
 // Publishers' documents may name external entities; nothing outside the document is ever read.
 xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) {
   return nullptr;
@@ -384,7 +430,28 @@ std::optional<Feed> ReadPreparedXml(const std::string& utf8, std::string* error)
 }  // namespace
 
 std::optional<Feed> ReadXmlFeed(std::string_view utf8, std::string* error) {
-  return ReadPreparedXml(PrepareXml(utf8), error);
+  const std::string prepared = PrepareXml(utf8);
+  std::optional<Feed> feed = ReadPreparedXml(prepared, error);
+  const std::vector<size_t> starts = ItemStarts(prepared);
+  if (feed && feed->items.size() >= starts.size()) return feed;
+  // A fault the parser could not close in place swallowed items after it: each item is read
+  // again on its own, under the document's root (its namespaces), so that the fault costs
+  // only the item that holds it.
+  const std::string_view root = RootStartTag(prepared);
+  if (root.empty() || root.size() > kLongestRootTag) return feed;
+  Feed items;
+  for (size_t k = 0; k < starts.size(); ++k) {
+    const size_t end = k + 1 < starts.size() ? starts[k + 1] : prepared.size();
+    std::string one(root);
+    one.append(prepared, starts[k], end - starts[k]);
+    std::string ignored;
+    if (std::optional<Feed> read = ReadPreparedXml(one, &ignored)) {
+      for (FeedItem& item : read->items) items.items.push_back(std::move(item));
+    }
+  }
+  if (feed && items.items.size() <= feed->items.size()) return feed;
+  if (feed) items.title = std::move(feed->title);
+  return items;
 }
 
 }  // namespace lentix::server

@@ -79,6 +79,15 @@ void AppendXmlChars(std::string_view text, std::string& out) {
   }
 }
 
+// Whether the "<" at text[at] can open a tag, an end tag, a comment, a declaration or a
+// processing instruction.
+bool OpensMarkup(std::string_view text, size_t at) {
+  if (at + 1 >= text.size()) return false;
+  const auto next = static_cast<unsigned char>(text[at + 1]);
+  return std::isalpha(next) || next == '_' || next == ':' || next == '/' || next == '!' ||
+         next == '?' || next >= 0x80;
+}
+
 // The end of the DOCTYPE starting at text[at], internal subset included.
 size_t DoctypeEnd(std::string_view text, size_t at) {
   int depth = 0;
@@ -132,6 +141,11 @@ std::string PrepareXml(std::string_view text) {
         break;
       }
       if (copied) continue;
+      if (!OpensMarkup(text, i)) {
+        out += "&lt;";  // "i < n": text, as a browser reads it
+        ++i;
+        continue;
+      }
     }
     const size_t next = std::min(text.find_first_of("&<", i + 1), text.size());
     AppendXmlChars(text.substr(i, next - i), out);
