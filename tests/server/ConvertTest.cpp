@@ -10,17 +10,7 @@
 namespace lentix::test {
 namespace {
 
-using Items = std::vector<std::pair<std::string, std::string>>;
-
-// What the reader lists for a publisher document sent as content_type.
-Items Shown(const std::string& document, const std::string& content_type = "") {
-  std::string error;
-  auto feed = server::ConvertPublisherDocument(document, content_type, &error);
-  EXPECT_TRUE(feed) << error;
-  if (!feed) return {};
-  return ReadAsReader(server::GzipCompress(server::BuildReplyDocument(*feed, document.size())))
-      .items;
-}
+using Items = ShownItems;
 
 std::string Rss(const std::string& items) {
   return "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>C</title>" + items +
@@ -106,13 +96,13 @@ TEST(ConvertTest, FormatsAndEncodings) {
        {{"a<b", "Hi"}, {"only text here", "only text here"}}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Shown(c.document, c.content_type), c.expected) << c.name;
+    EXPECT_EQ(ShownFromPublisher(c.document, c.content_type), c.expected) << c.name;
   }
 }
 
 TEST(ConvertTest, EveryItemGetsATitleAndADescription) {
   const std::string long_text(30, 'w');
-  const Items shown = Shown(
+  const Items shown = ShownFromPublisher(
       Rss("<item><title>No text</title><link>https://x.example/a?b=1&amp;c=2</link></item>"
           "<item><title>Nothing but a title</title></item>"
           "<item><description>&lt;p&gt;First words of the story, long enough to be cut somewhere "

@@ -2,7 +2,6 @@
 // back as documents the reader reads with every item of the publisher.
 #include <gtest/gtest.h>
 
-
 #include "ServerHarness.h"
 #include "TestPublisher.h"
 #include "support/SourcePath.h"
