@@ -2,6 +2,7 @@
 // back as documents the reader reads with every item of the publisher.
 #include <gtest/gtest.h>
 
+
 #include "ServerHarness.h"
 #include "TestPublisher.h"
 #include "support/SourcePath.h"
