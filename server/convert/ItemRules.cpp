@@ -26,12 +26,8 @@ void RenderTexts(Feed& feed) {
 
 void CompleteItems(Feed& feed) {
   for (FeedItem& item : feed.items) {
-    if (IsBlank(item.title) && !IsBlank(item.description)) {
-      item.title = TitleFromText(item.description);
-    }
-    if (IsBlank(item.title)) item.title = item.link;
-    if (IsBlank(item.description)) {
-      item.description = IsBlank(item.link) ? item.title : item.link;
+    if (IsBlank(item.title)) {
+      item.title = IsBlank(item.description) ? item.link : TitleFromText(item.description);
     }
   }
   std::erase_if(feed.items, [](const FeedItem& item) { return IsBlank(item.title); });
@@ -41,7 +37,8 @@ void EncodeForReader(Feed& feed) {
   feed.title = ForReader(feed.title);
   for (FeedItem& item : feed.items) {
     item.title = ForReader(item.title);
-    item.description = ForReader(item.description);
+    // A tag alone: the reader takes the item and shows its text empty.
+    item.description = item.description.empty() ? "<>" : ForReader(item.description);
   }
 }
 

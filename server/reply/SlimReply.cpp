@@ -11,8 +11,8 @@ std::string SlimValue(std::string_view raw) {
   if (!slim) return std::string(raw);
   // An empty or blank value would make the reader skip the item: an empty tag shows nothing.
   if (IsBlank(*slim)) slim->insert(0, "<>");
-  // Measured as the reply carries them: escaped as XML text ("&lt;" there costs "&amp;lt;").
-  return EscapeXmlText(*slim).size() < EscapeXmlText(raw).size() ? *slim : std::string(raw);
+  // Measured as the reply carries them, as XML character data ("&lt;" may cost "&amp;lt;").
+  return XmlCharacterData(*slim).size() < XmlCharacterData(raw).size() ? *slim : std::string(raw);
 }
 
 }  // namespace lentix::server

@@ -26,8 +26,6 @@ class TextBuilder {
     for (char c : text) {
       if (preformatted && c == '\n') {
         Break();
-      } else if (preformatted && c != '\r') {
-        Put(c);
       } else if (IsHtmlSpace(c)) {
         space_ = true;
       } else {
@@ -36,16 +34,36 @@ class TextBuilder {
     }
   }
   void Break() { break_ = true; }
-  std::string Take() && { return std::move(out_); }
+  std::string Take() && {
+    TrimLineEnd();
+    return std::move(out_);
+  }
 
  private:
   void Put(char c) {
-    if (!out_.empty() && (break_ || space_)) {
+    if (break_) TrimLineEnd();
+    if (!out_.empty() && out_.back() != '\n' && (break_ || space_)) {
       out_ += break_ && shape_ == TextShape::kParagraphs ? '\n' : ' ';
     }
     break_ = space_ = false;
     out_ += c == '\t' && shape_ == TextShape::kLine ? ' ' : c;
   }
+
+  // Blanks at the end of a line show nothing (publishers pad empty paragraphs with no-break
+  // spaces, code in <pre> has trailing blanks): dropped, and a line left empty with them.
+  void TrimLineEnd() {
+    for (;;) {
+      if (out_.ends_with(kNoBreakSpace)) {
+        out_.resize(out_.size() - kNoBreakSpace.size());
+      } else if (out_.ends_with(' ') || out_.ends_with('\t')) {
+        out_.pop_back();
+      } else {
+        return;
+      }
+    }
+  }
+
+  static constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
 
   TextShape shape_;
   std::string out_;
@@ -120,12 +138,21 @@ bool IsBlock(GumboTag tag) {
   }
 }
 
-// An upper bound of the element depth a browser would build, good enough to refuse hostile
-// nesting: start tags of elements that take content minus end tags.
-size_t TagDepthBound(std::string_view html) {
+bool IsVoidElement(std::string_view name) {
   static constexpr std::string_view kVoid[] = {"area",  "base",   "br",    "col",  "embed",
                                                "hr",    "img",    "input", "link", "meta",
                                                "param", "source", "track", "wbr"};
+  return std::any_of(std::begin(kVoid), std::end(kVoid), [&](std::string_view v) {
+    return v.size() == name.size() &&
+           std::equal(v.begin(), v.end(), name.begin(), [](char a, char b) {
+             return a == std::tolower(static_cast<unsigned char>(b));
+           });
+  });
+}
+
+// An upper bound of the element depth a browser would build, good enough to refuse hostile
+// nesting: start tags of elements that take content minus end tags.
+size_t TagDepthBound(std::string_view html) {
   size_t depth = 0, deepest = 0;
   for (size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
     if (at + 1 >= html.size()) break;
@@ -134,11 +161,8 @@ size_t TagDepthBound(std::string_view html) {
       continue;
     }
     if (!std::isalpha(static_cast<unsigned char>(html[at + 1]))) continue;
-    const size_t end = html.find_first_of(" \t\r\n/>", at + 1);
-    std::string name(html.substr(at + 1, std::min(end, html.size()) - at - 1));
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (std::find(std::begin(kVoid), std::end(kVoid), name) != std::end(kVoid)) continue;
+    const size_t end = std::min(html.find_first_of(" \t\r\n/>", at + 1), html.size());
+    if (IsVoidElement(html.substr(at + 1, end - at - 1))) continue;
     deepest = std::max(deepest, ++depth);
   }
   return deepest;

@@ -10,9 +10,7 @@ namespace {
 
 constexpr size_t kTitleBytes = 80;
 
-enum Escapes { kQuotes = 1, kCarriageReturns = 2 };
-
-std::string Escaped(std::string_view text, int escapes) {
+std::string Escaped(std::string_view text, bool quotes) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
   for (char c : text) {
@@ -27,10 +25,7 @@ std::string Escaped(std::string_view text, int escapes) {
         out += "&gt;";
         break;
       case '"':
-        out += escapes & kQuotes ? "&quot;" : "\"";
-        break;
-      case '\r':
-        out += escapes & kCarriageReturns ? "&#13;" : "\r";
+        out += quotes ? "&quot;" : "\"";
         break;
       default:
         out += c;
@@ -39,13 +34,44 @@ std::string Escaped(std::string_view text, int escapes) {
   return out;
 }
 
+// Text as XML character data: "&", "<", the ">" of "]]>" and CR (which XML would otherwise
+// turn into LF) as references; nothing else, every byte being paid for.
+std::string EscapeXmlText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '&') {
+      out += "&amp;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>' && i >= 2 && text.substr(i - 2, 2) == "]]") {
+      out += "&gt;";  // only "]]>" is forbidden in character data
+    } else if (c == '\r') {
+      out += "&#13;";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
-std::string EscapeHtmlText(std::string_view text) { return Escaped(text, 0); }
+std::string EscapeHtmlText(std::string_view text) { return Escaped(text, false); }
 
-std::string EscapeHtmlAttribute(std::string_view text) { return Escaped(text, kQuotes); }
+std::string EscapeHtmlAttribute(std::string_view text) { return Escaped(text, true); }
 
-std::string EscapeXmlText(std::string_view text) { return Escaped(text, kCarriageReturns); }
+std::string XmlCharacterData(std::string_view text) {
+  std::string escaped = EscapeXmlText(text);
+  constexpr std::string_view kOpen = "<![CDATA[", kClose = "]]>";
+  if (escaped.size() <= text.size() + kOpen.size() + kClose.size() ||
+      text.find(kClose) != std::string_view::npos || text.find('\r') != std::string_view::npos ||
+      text.find("&#x9") != std::string_view::npos) {
+    return escaped;
+  }
+  return std::string(kOpen).append(text).append(kClose);
+}
 
 bool IsBlank(std::string_view text) {
   return text.find_first_not_of(" \t\r\n") == std::string_view::npos;

@@ -8,9 +8,11 @@ namespace lentix::server {
 std::string EscapeHtmlText(std::string_view text);
 // As EscapeHtmlText, and '"' too, for a double-quoted attribute value.
 std::string EscapeHtmlAttribute(std::string_view text);
-// Text as XML character data: "&", "<", ">" (so "]]>" cannot appear) and CR (which XML would
-// otherwise turn into LF) as references.
-std::string EscapeXmlText(std::string_view text);
+// Text as the shorter XML character data that carries it: escaped ("&", "<", the ">" of "]]>"
+// and CR as references), or one CDATA section when that is shorter and can hold it: without
+// "]]>", CR, or "&#x9" (the reader rewrites "&#x91;" to "&#x94;" in the stored reply before
+// parsing it, which only escaping keeps away).
+std::string XmlCharacterData(std::string_view text);
 // True when the text holds nothing but blanks, tabs and line ends (what XML drops as spacing).
 bool IsBlank(std::string_view text);
 // The text of HTML source on one line, as a browser shows it (RenderHtml).

@@ -30,8 +30,9 @@ std::string Encode(std::string_view text, bool every_ampersand) {
     } else if (c == '<') {
       html += "&lt;";
     } else if (c == ' ' && after_blank) {
-      html += "&#32;";  // two blanks in the source would collapse into one
-      after_blank = false;
+      // Two blanks in one piece of text would collapse into one: an empty tag between them
+      // starts a new piece, and is shorter than "&#32;" also once escaped for XML.
+      html += "<> ";
       continue;
     } else {
       html += c;

@@ -87,7 +87,7 @@ TEST(ConvertTest, FormatsAndEncodings) {
       {"UTF-16 with BOM",
        Utf16le("<rss><channel><item><title>T</title></item></channel></rss>"),
        "",
-       {{"T", "T"}}},
+       {{"T", ""}}},
       {"JSON Feed",
        R"({"version":"https://jsonfeed.org/version/1.1","title":"J","items":[)"
        R"({"id":"1","title":"a<b","content_html":"<p>Hi</p>"},)"
@@ -100,22 +100,23 @@ TEST(ConvertTest, FormatsAndEncodings) {
   }
 }
 
-TEST(ConvertTest, EveryItemGetsATitleAndADescription) {
-  const std::string long_text(30, 'w');
+TEST(ConvertTest, EveryItemWithSomethingToShowIsListed) {
   const Items shown = ShownFromPublisher(
       Rss("<item><title>No text</title><link>https://x.example/a?b=1&amp;c=2</link></item>"
           "<item><title>Nothing but a title</title></item>"
           "<item><description>&lt;p&gt;First words of the story, long enough to be cut somewhere "
           "near the middle &amp; beyond the limit of a title&lt;/p&gt;</description></item>"
           "<item><title>  </title><description>short</description></item>"
+          "<item><link>https://x.example/only</link></item>"
           "<item><title></title><description></description></item>"));
   const Items expected = {
-      {"No text", "https://x.example/a?b=1&c=2"},
-      {"Nothing but a title", "Nothing but a title"},
+      {"No text", ""},
+      {"Nothing but a title", ""},
       {"First words of the story, long enough to be cut somewhere near the middle &…",
        "First words of the story, long enough to be cut somewhere near the middle & beyond the "
        "limit of a title"},
       {"short", "short"},
+      {"https://x.example/only", ""},
   };
   EXPECT_EQ(shown, expected);
 }
