@@ -159,19 +159,11 @@ bool LooksLikeHtml(std::string_view text) {
   return false;
 }
 
-bool HasElementChild(const xmlNode* node) {
-  for (const xmlNode* child = node->children; child; child = child->next) {
-    if (child->type == XML_ELEMENT_NODE) return true;
-  }
-  return false;
-}
-
 std::string ContentOf(const xmlNode* node, Capture capture) {
   std::string out;
   switch (capture) {
     case Capture::kHtml:
-      // HTML written as XML elements rather than escaped: its text is text, not HTML source.
-      AppendChildrenMarkup(node, !HasElementChild(node), out);
+      AppendChildrenMarkup(node, true, out);
       break;
     case Capture::kPlain:
     case Capture::kMarkup:
