@@ -75,7 +75,7 @@ std::string_view Attribute(const xmlNode* node, std::string_view name) {
 // How an element's content becomes HTML source for the reader.
 enum class Capture {
   kHtml,    // its text is HTML already (RSS, Atom type="html")
-  kPlain,   // its text is plain text (Atom type="text"): HTML-escaped
+  kPlain,   // its text is plain text (Atom type="text"): HTML-escaped, lines kept
   kMarkup,  // its child elements are the mark-up (Atom type="xhtml", xhtml:body)
   kBase64,  // base64 of HTML (Atom mode="base64")
   kSkip,    // not text (an image, say): nothing to show
@@ -166,6 +166,9 @@ std::string ContentOf(const xmlNode* node, Capture capture) {
       AppendChildrenMarkup(node, true, out);
       break;
     case Capture::kPlain:
+      AppendChildrenMarkup(node, true, out);
+      out = HtmlOfPlainText(out);
+      break;
     case Capture::kMarkup:
       AppendChildrenMarkup(node, false, out);
       break;
@@ -173,12 +176,12 @@ std::string ContentOf(const xmlNode* node, Capture capture) {
       std::string encoded;
       AppendChildrenMarkup(node, true, encoded);
       out = DecodeBase64(encoded);
-      if (Attribute(node, "type") == "text/plain") out = EscapeHtmlText(out);
+      if (Attribute(node, "type") == "text/plain") out = HtmlOfPlainText(out);
       break;
     }
     case Capture::kSniff:
       AppendChildrenMarkup(node, true, out);
-      if (!LooksLikeHtml(out)) out = EscapeHtmlText(out);
+      if (!LooksLikeHtml(out)) out = HtmlOfPlainText(out);
       break;
     case Capture::kSkip:
       break;

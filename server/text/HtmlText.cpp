@@ -60,6 +60,17 @@ std::string EscapeXmlText(std::string_view text) {
 
 std::string EscapeHtmlText(std::string_view text) { return Escaped(text, false); }
 
+std::string HtmlOfPlainText(std::string_view text) {
+  std::string html;
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    if (start > 0) html += "<br>";
+    html += Escaped(text.substr(start, end - start), false);
+    start = end + 1;
+  }
+  return html;
+}
+
 std::string EscapeHtmlAttribute(std::string_view text) { return Escaped(text, true); }
 
 std::string XmlCharacterData(std::string_view text) {

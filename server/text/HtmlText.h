@@ -6,6 +6,9 @@ namespace lentix::server {
 
 // Plain text made safe to stand as HTML source: "&", "<" and ">" as references.
 std::string EscapeHtmlText(std::string_view text);
+// Plain text as HTML that shows it: escaped, each line break a <br> (plain text keeps its
+// lines, where HTML would run them together).
+std::string HtmlOfPlainText(std::string_view text);
 // As EscapeHtmlText, and '"' too, for a double-quoted attribute value.
 std::string EscapeHtmlAttribute(std::string_view text);
 // Text as the shorter XML character data that carries it: escaped ("&", "<", the ">" of "]]>"

@@ -156,12 +156,12 @@ TEST(PublisherReadingTest, WhereTheTextLives) {
       "<feed xmlns=\"http://www.w3.org/2005/Atom\" "
       "xmlns:media=\"http://search.yahoo.com/mrss/\">";
   ExpectShown({
-      {"Media RSS in media:group, as video sites write it",
+      {"Media RSS in media:group, as video sites write it: plain text keeps its lines",
        atom + "<entry><title>V</title><link href=\"https://v.example/1\"/><media:group>"
-              "<media:title>V</media:title><media:description>What the video shows"
-              "</media:description></media:group></entry></feed>",
+              "<media:title>V</media:title><media:description>What the video shows\n\nLinks "
+              "&amp; credits</media:description></media:group></entry></feed>",
        "",
-       {{"V", "What the video shows"}}},
+       {{"V", "What the video shows\nLinks & credits"}}},
       {"Media RSS in media:content, undeclared prefix",
        Rss("<item><media:content url=\"u\"><media:title>MT</media:title>"
            "<media:description type=\"html\">&lt;b&gt;MD&lt;/b&gt;</media:description>"
