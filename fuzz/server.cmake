@@ -1,8 +1,15 @@
-# The slim reply against the full one, as the reader reads them (fuzz/server/SlimFuzzer.cpp).
-file(COPY ${PROJECT_SOURCE_DIR}/fuzz/server/seeds/
-     DESTINATION ${CMAKE_CURRENT_BINARY_DIR}/server_slim_fuzzer_corpus)
-lentix_add_fuzzer(server_slim_fuzzer
-  ${PROJECT_SOURCE_DIR}/fuzz/server/SlimFuzzer.cpp
-  SECONDS 45
-  LIBS lentix_server_reply lentix_core_feeds lentix_fuzz_feeds_support)
-target_include_directories(server_slim_fuzzer PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/feeds)
+# The server's conversion as the reader reads its replies: from publisher bytes
+# (fuzz/server/PublisherFuzzer.cpp) and from arbitrary item values, slim against full
+# (fuzz/server/SlimFuzzer.cpp).
+add_library(lentix_fuzz_server_support STATIC ${PROJECT_SOURCE_DIR}/fuzz/server/ReplyReading.cpp)
+target_include_directories(lentix_fuzz_server_support PUBLIC ${PROJECT_SOURCE_DIR}/fuzz/feeds
+  ${PROJECT_SOURCE_DIR}/fuzz/server)
+target_link_libraries(lentix_fuzz_server_support PUBLIC lentix_core_feeds lentix_fuzz_feeds_support)
+foreach(fuzzer slim publisher)
+  file(COPY ${PROJECT_SOURCE_DIR}/fuzz/server/seeds/${fuzzer}/
+       DESTINATION ${CMAKE_CURRENT_BINARY_DIR}/server_${fuzzer}_fuzzer_corpus)
+endforeach()
+lentix_add_fuzzer(server_slim_fuzzer ${PROJECT_SOURCE_DIR}/fuzz/server/SlimFuzzer.cpp
+  SECONDS 45 LIBS lentix_server_reply lentix_fuzz_server_support)
+lentix_add_fuzzer(server_publisher_fuzzer ${PROJECT_SOURCE_DIR}/fuzz/server/PublisherFuzzer.cpp
+  SECONDS 45 LIBS lentix_server_reply lentix_fuzz_server_support)

@@ -1,44 +1,15 @@
 // Arbitrary titles and descriptions: the reader lists the same items with the same texts from the
 // slim reply as from the full one, and the slim document is never the bigger of the two.
 #include <cstdint>
-#include <cstdlib>
-#include <iostream>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "FuzzTempFile.h"
-#include "feeds/FeedDocument.h"
+#include "ReplyReading.h"
 #include "server/reply/ReplyDocument.h"
 #include "server/text/Utf8.h"
 
 namespace {
-
-using Reading = std::vector<std::pair<std::string, std::string>>;
-
-[[noreturn]] void Fail(std::string_view what, std::string_view input) {
-  std::cerr << what << " for input [" << input << "]\n";
-  std::abort();
-}
-
-// As the reader runs it on a stored reply: quote references fixed, then the document read.
-Reading ReadAsReader(const std::string& document, std::string_view input) {
-  const std::string path = WriteFuzzInput(
-      "reply.xml", reinterpret_cast<const std::uint8_t*>(document.data()), document.size());
-  FixQuoteEntities(path);
-  FeedItemList items;
-  int full_size = 0;
-  std::string cause;
-  if (ReadFeedDocument(path, full_size, items, &cause) != FeedReadResult::Ok || full_size != 1234) {
-    Fail("reply not read: " + cause, input);
-  }
-  Reading reading;
-  for (std::size_t i = 0; i < items.Count(); ++i) {
-    reading.emplace_back(items.ItemAt(i).Title(), items.ItemAt(i).Description());
-  }
-  return reading;
-}
 
 // Values as the server holds them after reading a publisher's document: UTF-8 without the
 // control characters XML cannot carry, never blank (every item gets a title and a description).
@@ -79,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string full = lentix::server::BuildReplyDocument(feed, 1234);
   const std::string slim = lentix::server::BuildSlimDocument(feed, 1234);
-  if (slim.size() > full.size()) Fail("slim document bigger than the full one", input);
-  if (ReadAsReader(slim, input) != ReadAsReader(full, input)) Fail("slim reads differently", input);
+  if (slim.size() > full.size()) FuzzFail("slim document bigger than the full one", input);
+  if (ReadReplyAsReader(slim, input) != ReadReplyAsReader(full, input)) {
+    FuzzFail("slim reads differently", input);
+  }
   return 0;
 }

@@ -16,15 +16,19 @@ class ConversionGuard {
   explicit ConversionGuard(std::chrono::steady_clock::time_point deadline) : deadline_(deadline) {}
 
   // Why the reading must stop at this nesting depth, if it must. Reads the clock now and then.
+  // Once it said stop, it keeps saying so.
   std::optional<std::string> Stop(size_t depth) {
-    if (depth > kMaxDepth) return "nested deeper than " + std::to_string(kMaxDepth) + " levels";
-    if (++calls_ % 1024 == 0 && std::chrono::steady_clock::now() >= deadline_) {
-      return "the conversion took too long";
+    if (!reason_ && depth > kMaxDepth) {
+      reason_ = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
     }
-    return std::nullopt;
+    if (!reason_ && ++calls_ % 1024 == 0 && std::chrono::steady_clock::now() >= deadline_) {
+      reason_ = "the conversion took too long";
+    }
+    return reason_;
   }
 
  private:
+  std::optional<std::string> reason_;
   std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
   size_t calls_ = 0;
 };

@@ -4,7 +4,8 @@
 
 namespace lentix::server {
 
-// One publisher item; title and description hold HTML source, as the reader expects them.
+// One publisher item; title and description hold HTML source (as read, then as the reader
+// expects it once converted), plain text while the texts are being completed.
 struct FeedItem {
   std::string title;
   std::string description;

@@ -2,21 +2,44 @@
 
 #include <algorithm>
 
+#include "server/text/HtmlRender.h"
 #include "server/text/HtmlText.h"
+#include "server/text/ReaderMarkup.h"
 
 namespace lentix::server {
+namespace {
+
+std::string ForReader(std::string_view text) {
+  std::optional<std::string> html = EncodeReaderText(text);
+  return html ? std::move(*html) : EscapeHtmlText(text);
+}
+
+}  // namespace
+
+void RenderTexts(Feed& feed) {
+  feed.title = RenderHtml(feed.title, TextShape::kLine);
+  for (FeedItem& item : feed.items) {
+    item.title = RenderHtml(item.title, TextShape::kLine);
+    item.description = RenderHtml(item.description, TextShape::kParagraphs);
+  }
+}
 
 void CompleteItems(Feed& feed) {
   for (FeedItem& item : feed.items) {
-    if (IsBlank(item.title) && !IsBlank(item.description)) {
-      item.title = TitleFromHtml(item.description);
-    }
-    if (IsBlank(item.title)) item.title = EscapeHtmlText(item.link);
-    if (IsBlank(item.description)) {
-      item.description = IsBlank(item.link) ? item.title : EscapeHtmlText(item.link);
+    if (IsBlank(item.title)) {
+      item.title = IsBlank(item.description) ? item.link : TitleFromText(item.description);
     }
   }
   std::erase_if(feed.items, [](const FeedItem& item) { return IsBlank(item.title); });
+}
+
+void EncodeForReader(Feed& feed) {
+  feed.title = ForReader(feed.title);
+  for (FeedItem& item : feed.items) {
+    item.title = ForReader(item.title);
+    // A tag alone: the reader takes the item and shows its text empty.
+    item.description = item.description.empty() ? "<>" : ForReader(item.description);
+  }
 }
 
 }  // namespace lentix::server

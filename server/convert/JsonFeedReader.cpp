@@ -44,8 +44,8 @@ std::optional<Feed> ReadJsonFeed(std::string_view utf8, std::string* error,
     item.title = EscapeHtmlText(StringField(entry, "title"));
     item.description = StringField(entry, "content_html");
     if (item.description.empty())
-      item.description = EscapeHtmlText(StringField(entry, "content_text"));
-    if (item.description.empty()) item.description = EscapeHtmlText(StringField(entry, "summary"));
+      item.description = HtmlOfPlainText(StringField(entry, "content_text"));
+    if (item.description.empty()) item.description = HtmlOfPlainText(StringField(entry, "summary"));
     item.link = StringField(entry, "url");
     feed.items.push_back(std::move(item));
   }

@@ -5,19 +5,25 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
+#include <uchardet/uchardet.h>
+#include "server/text/TextRepair.h"
 #include "server/text/Utf8.h"
 
 namespace lentix::server {
 namespace {
 
-std::string Lower(std::string_view text) {
+std::string Cased(std::string_view text, int (*to)(int)) {
   std::string out(text);
   std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                 [to](unsigned char c) { return static_cast<char>(to(c)); });
   return out;
 }
+
+std::string Lower(std::string_view text) { return Cased(text, &tolower); }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -66,16 +72,6 @@ bool IsUtf8Name(const std::string& encoding) {
   return encoding.empty() || encoding == "utf-8" || encoding == "utf8";
 }
 
-// Windows-1252 bytes 0x80-0x9F; the undefined five read as U+FFFD.
-char32_t Windows1252(unsigned char byte) {
-  static constexpr std::array<char32_t, 32> kHigh{
-      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-  if (byte >= 0x80 && byte < 0xA0) return kHigh[byte - 0x80];
-  return byte;
-}
-
 std::string RepairUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -95,16 +91,19 @@ std::string RepairUtf8(std::string_view text) {
       out.append(text.substr(i, n));
       i += n;
     } else {
-      AppendUtf8(out, Windows1252(static_cast<unsigned char>(text[i])));
+      const char32_t code = Windows1252Char(static_cast<unsigned char>(text[i]));
+      AppendUtf8(out, code ? code : 0xFFFD);
       ++i;
     }
   }
   return out;
 }
 
-std::string Iconv(std::string_view text, const std::string& from) {
+// The text decoded from `from`; each invalid or truncated sequence becomes U+FFFD and is
+// counted in `faults`. Nothing when iconv does not know the encoding.
+std::optional<std::string> Iconv(std::string_view text, const std::string& from, size_t* faults) {
   iconv_t cd = iconv_open("UTF-8", from.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return RepairUtf8(text);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
   std::string out;
   out.reserve(text.size() * 2);
   char* in = const_cast<char*>(text.data());
@@ -118,12 +117,106 @@ std::string Iconv(std::string_view text, const std::string& from) {
     if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
       // An invalid or truncated sequence: mark it and go on after its first byte.
       AppendUtf8(out, 0xFFFD);
+      ++*faults;
       ++in;
       --in_left;
     }
   }
   iconv_close(cd);
   return out;
+}
+
+// How well bytes read as UTF-8: well-formed multi-byte sequences and stray bytes.
+struct Utf8Fit {
+  size_t sequences = 0;
+  size_t strays = 0;
+  // UTF-8 with the odd stray byte (a Latin-1 "é" pasted into a UTF-8 page) is still UTF-8.
+  bool Fits() const { return strays * 10 <= sequences; }
+};
+
+Utf8Fit MeasureUtf8(std::string_view text) {
+  Utf8Fit fit;
+  for (size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t before = i;
+    if (NextCodePoint(text, i) == 0xFFFD && i == before + 1) {
+      ++fit.strays;
+    } else {
+      ++fit.sequences;
+    }
+  }
+  return fit;
+}
+
+std::string AsUtf8(std::string_view document, const Utf8Fit& fit) {
+  return fit.strays == 0 ? std::string(document) : RepairUtf8(document);
+}
+
+constexpr size_t kLeastDetectable = 16;
+
+// The charset uchardet finds in the bytes (lower case), or empty. It reads at most the first
+// megabyte, which is more than it needs.
+std::string DetectedCharset(std::string_view document) {
+  std::unique_ptr<uchardet, decltype(&uchardet_delete)> detector(uchardet_new(), &uchardet_delete);
+  const std::string_view sample = document.substr(0, 1 << 20);
+  if (uchardet_handle_data(detector.get(), sample.data(), sample.size()) != 0) return {};
+  uchardet_data_end(detector.get());
+  return Lower(uchardet_get_charset(detector.get()));
+}
+
+bool IsWideName(std::string_view encoding) {
+  return encoding.starts_with("utf-16") || encoding.starts_with("utf-32") || encoding == "ucs-2" ||
+         encoding == "ucs-4";
+}
+
+// The encoding the byte order mark or the first characters (a document starts with "<" or
+// blanks) show, or empty.
+std::string SniffedEncoding(std::string_view document) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kMarks{{
+      {std::string_view("\0\0\xFE\xFF", 4), "utf-32be"},
+      {std::string_view("\xFF\xFE\0\0", 4), "utf-32le"},
+      {"\xEF\xBB\xBF", "utf-8"},
+      {"\xFE\xFF", "utf-16be"},
+      {"\xFF\xFE", "utf-16le"},
+      {std::string_view("\0\0\0", 3), "utf-32be"},
+      {std::string_view("\0", 1), "utf-16be"},
+      {std::string_view("<\0\0\0", 4), "utf-32le"},
+      {std::string_view("<\0", 2), "utf-16le"},
+  }};
+  for (const auto& [mark, encoding] : kMarks) {
+    if (StartsWith(document, mark)) return std::string(encoding);
+  }
+  return {};
+}
+
+size_t MarkLength(std::string_view document, const std::string& encoding) {
+  if (encoding == "utf-8") return StartsWith(document, "\xEF\xBB\xBF") ? 3 : 0;
+  if (encoding.starts_with("utf-32")) {
+    return StartsWith(document, std::string_view("\0\0\xFE\xFF", 4)) ||
+                   StartsWith(document, std::string_view("\xFF\xFE\0\0", 4))
+               ? 4
+               : 0;
+  }
+  return StartsWith(document, "\xFE\xFF") || StartsWith(document, "\xFF\xFE") ? 2 : 0;
+}
+
+// The document read as `encoding` when its bytes fit it: UTF-8 that is UTF-8 (stray bytes read as
+// windows-1252), any other charset that decodes without a fault and is not in fact UTF-8 with
+// letters beyond ASCII (publishers who write UTF-8 under a Latin-1 label).
+std::optional<std::string> DecodeIfFits(std::string_view document, const std::string& encoding) {
+  const Utf8Fit utf8 = MeasureUtf8(document);
+  if (IsUtf8Name(encoding)) {
+    if (!utf8.Fits()) return std::nullopt;
+    return AsUtf8(document, utf8);
+  }
+  if (utf8.strays == 0 && utf8.sequences > 0) return std::nullopt;
+  size_t faults = 0;
+  std::optional<std::string> text = Iconv(document, IconvName(encoding), &faults);
+  if (!text || faults > 0) return std::nullopt;
+  return text;
 }
 
 }  // namespace
@@ -134,36 +227,36 @@ std::string CharsetOfContentType(std::string_view content_type) {
   if (at == std::string::npos) return {};
   std::string value = lower.substr(at + 8);
   value = value.substr(0, value.find_first_of("; \t"));
-  value.erase(std::remove(value.begin(), value.end(), '"'), value.end());
+  std::erase_if(value, [](char c) { return c == '"' || c == '\''; });
   return value;
 }
 
-std::string DetectEncoding(std::string_view document, std::string_view http_charset) {
-  if (StartsWith(document, "\xEF\xBB\xBF")) return "utf-8";
-  if (StartsWith(document, "\xFF\xFE") || StartsWith(document, std::string_view("<\0?\0", 4))) {
-    return "utf-16le";
-  }
-  if (StartsWith(document, "\xFE\xFF") || StartsWith(document, std::string_view("\0<\0?", 4))) {
-    return "utf-16be";
-  }
-  std::string declared = DeclaredEncoding(document);
-  if (!declared.empty()) return declared;
-  return Lower(http_charset);
-}
-
 std::string DecodeToUtf8(std::string_view document, std::string_view http_charset) {
-  const std::string encoding = DetectEncoding(document, http_charset);
-  if (StartsWith(document, "\xEF\xBB\xBF")) document.remove_prefix(3);
-  if (encoding.starts_with("utf-16") || encoding == "utf-32") {
-    if (StartsWith(document, "\xFF\xFE") || StartsWith(document, "\xFE\xFF")) {
-      document.remove_prefix(2);
-    }
-    return Iconv(document, encoding == "utf-16" ? "UTF-16BE" : encoding);
+  const std::string sniffed = SniffedEncoding(document);
+  if (!sniffed.empty() && sniffed != "utf-8") {
+    size_t faults = 0;
+    return *Iconv(document.substr(MarkLength(document, sniffed)), Cased(sniffed, &toupper),
+                  &faults);
   }
-  if (IsUtf8Name(encoding)) {
-    return IsValidUtf8(document) ? std::string(document) : RepairUtf8(document);
+  document.remove_prefix(MarkLength(document, sniffed));
+  if (sniffed == "utf-8") {
+    return AsUtf8(document, MeasureUtf8(document));
   }
-  return Iconv(document, IconvName(encoding));
+  // What the publisher says, the server first, then the document; a label that is no 8-bit
+  // charset (a UTF-16 label on 8-bit bytes) says nothing.
+  for (const std::string& declared : {Lower(http_charset), DeclaredEncoding(document)}) {
+    if (declared.empty() || IsWideName(declared)) continue;
+    if (auto text = DecodeIfFits(document, declared)) return std::move(*text);
+  }
+  const Utf8Fit utf8 = MeasureUtf8(document);
+  if (utf8.Fits()) return AsUtf8(document, utf8);
+  // A handful of bytes beyond ASCII is too little for detection to beat windows-1252.
+  const std::string detected = utf8.strays < kLeastDetectable ? "" : DetectedCharset(document);
+  if (!detected.empty() && !IsWideName(detected)) {
+    size_t faults = 0;
+    if (auto text = Iconv(document, IconvName(detected), &faults)) return std::move(*text);
+  }
+  return RepairUtf8(document);
 }
 
 }  // namespace lentix::server

@@ -1,11 +1,16 @@
-#include <expat.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include <array>
-#include <map>
+#include <climits>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "server/convert/Base64.h"
 #include "server/convert/FeedReader.h"
+#include "server/convert/XmlPrepare.h"
 #include "server/text/HtmlText.h"
 
 namespace lentix::server {
@@ -14,22 +19,45 @@ namespace {
 constexpr std::string_view kAtom10 = "http://www.w3.org/2005/Atom";
 constexpr std::string_view kAtom03 = "http://purl.org/atom/ns#";
 constexpr std::string_view kContent = "http://purl.org/rss/1.0/modules/content/";
+constexpr std::string_view kDublinCore = "http://purl.org/dc/elements/1.1/";
+constexpr std::string_view kMedia = "http://search.yahoo.com/mrss/";
+constexpr std::string_view kItunes = "http://www.itunes.com/dtds/podcast-1.0.dtd";
+constexpr std::string_view kXhtml = "http://www.w3.org/1999/xhtml";
 
-enum class Format { kRss, kAtom };
-
-// How a captured element's content becomes HTML source for the reader.
-enum class Capture {
-  kHtml,    // its text is HTML already (RSS, Atom type="html")
-  kPlain,   // its text is plain text (Atom type="text"): HTML-escaped
-  kMarkup,  // its child elements are the mark-up (Atom type="xhtml"): serialized
-};
-
-enum class Field { kNone, kTitle, kDescription, kContent, kLink, kChannelTitle };
+// Publishers often use these prefixes without declaring them; the parser then keeps the prefix in
+// the element's name, and we read it as the namespace everyone means by it.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kUsualPrefixes{{
+    {"content", kContent},
+    {"dc", kDublinCore},
+    {"media", kMedia},
+    {"itunes", kItunes},
+    {"xhtml", kXhtml},
+    {"atom", kAtom10},
+}};
 
 struct Name {
-  std::string ns;
-  std::string local;
+  std::string_view ns;
+  std::string_view local;
+  bool Is(std::string_view space, std::string_view name) const {
+    return ns == space && local == name;
+  }
 };
+
+std::string_view View(const xmlChar* text) {
+  return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+}
+
+Name NameOf(const xmlNode* node) {
+  const std::string_view name = View(node->name);
+  if (node->ns) return {View(node->ns->href), name};
+  const size_t colon = name.find(':');
+  if (colon != std::string_view::npos) {
+    for (const auto& [prefix, ns] : kUsualPrefixes) {
+      if (name.substr(0, colon) == prefix) return {ns, name.substr(colon + 1)};
+    }
+  }
+  return {"", name};
+}
 
 bool IsRssNamespace(std::string_view ns) {
   return ns.empty() || ns == "http://purl.org/rss/1.0/" ||
@@ -39,250 +67,430 @@ bool IsRssNamespace(std::string_view ns) {
 
 bool IsAtomNamespace(std::string_view ns) { return ns == kAtom10 || ns == kAtom03; }
 
-const char* Attribute(const XML_Char** atts, std::string_view name) {
-  for (size_t i = 0; atts[i] != nullptr; i += 2) {
-    if (name == atts[i]) return atts[i + 1];
+std::string_view Attribute(const xmlNode* node, std::string_view name) {
+  for (const xmlAttr* a = node->properties; a; a = a->next) {
+    if (View(a->name) == name && a->children) return View(a->children->content);
   }
+  return {};
+}
+
+// How an element's content becomes HTML source for the reader.
+enum class Capture {
+  kHtml,    // its text is HTML already (RSS, Atom type="html")
+  kPlain,   // its text is plain text (Atom type="text"): HTML-escaped, lines kept
+  kMarkup,  // its child elements are the mark-up (Atom type="xhtml", xhtml:body)
+  kBase64,  // base64 of HTML (Atom mode="base64")
+  kSkip,    // not text (an image, say): nothing to show
+  kSniff,   // no type said: HTML when it holds tags (publishers forget the type), else plain
+};
+
+Capture AtomCapture(const xmlNode* node) {
+  const std::string_view type = Attribute(node, "type");
+  const std::string_view mode = Attribute(node, "mode");
+  if (mode == "base64") return type.starts_with("text/") ? Capture::kBase64 : Capture::kSkip;
+  if (type == "xhtml" || type == "application/xhtml+xml" || mode == "xml") return Capture::kMarkup;
+  if (type == "html" || type == "text/html") return Capture::kHtml;
+  if (type.empty()) return Capture::kSniff;
+  if (type == "text" || type == "text/plain") return Capture::kPlain;
+  // Any other media type is base64 of that type: text only when it is text.
+  return type.starts_with("text/") ? Capture::kBase64 : Capture::kSkip;
+}
+
+// A title without a type is text, as Atom says: titles rarely carry mark-up, "<" in them is
+// meant.
+Capture AtomTitleCapture(const xmlNode* node) {
+  const Capture capture = AtomCapture(node);
+  return capture == Capture::kSniff ? Capture::kPlain : capture;
+}
+
+Capture MediaCapture(const xmlNode* node) {
+  return Attribute(node, "type") == "html" ? Capture::kHtml : Capture::kPlain;
+}
+
+void AppendMarkup(const xmlNode* node, bool text_is_html, std::string& out);
+
+void AppendChildrenMarkup(const xmlNode* node, bool text_is_html, std::string& out) {
+  for (const xmlNode* child = node->children; child; child = child->next) {
+    AppendMarkup(child, text_is_html, out);
+  }
+}
+
+// The node as HTML source: elements as tags (the parser caps their depth), text as it stands
+// when it is HTML already, escaped when it is the text of mark-up.
+void AppendMarkup(const xmlNode* node, bool text_is_html, std::string& out) {
+  if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+    const std::string_view text = View(node->content);
+    out += text_is_html ? std::string(text) : EscapeHtmlText(text);
+  } else if (node->type == XML_ELEMENT_NODE) {
+    const std::string_view local = NameOf(node).local;
+    out += '<';
+    out += local;
+    for (const xmlAttr* a = node->properties; a; a = a->next) {
+      out += ' ';
+      out += View(a->name);
+      out += "=\"";
+      out += EscapeHtmlAttribute(a->children ? View(a->children->content) : "");
+      out += '"';
+    }
+    out += '>';
+    AppendChildrenMarkup(node, text_is_html, out);
+    out += "</";
+    out += local;
+    out += '>';
+  }
+}
+
+// Whether text holds an HTML tag ("<" or "</", a letter, then a ">") or reference ("&", a
+// letter or "#", then a ";" after letters and digits).
+bool LooksLikeHtml(std::string_view text) {
+  auto alpha = [&](size_t at) {
+    return at < text.size() && std::isalpha(static_cast<unsigned char>(text[at]));
+  };
+  for (size_t at = text.find_first_of("<&"); at != std::string_view::npos;
+       at = text.find_first_of("<&", at + 1)) {
+    if (text[at] == '<') {
+      const size_t name = at + 1 + (text.substr(at + 1, 1) == "/");
+      if (alpha(name) && text.find('>', name) != std::string_view::npos) return true;
+      continue;
+    }
+    if (!alpha(at + 1) && text.substr(at + 1, 1) != "#") continue;
+    size_t end = at + 2;
+    while (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) ++end;
+    if (end < text.size() && text[end] == ';') return true;
+  }
+  return false;
+}
+
+std::string ContentOf(const xmlNode* node, Capture capture) {
+  std::string out;
+  switch (capture) {
+    case Capture::kHtml:
+      AppendChildrenMarkup(node, true, out);
+      break;
+    case Capture::kPlain:
+      AppendChildrenMarkup(node, true, out);
+      out = HtmlOfPlainText(out);
+      break;
+    case Capture::kMarkup:
+      AppendChildrenMarkup(node, false, out);
+      break;
+    case Capture::kBase64: {
+      std::string encoded;
+      AppendChildrenMarkup(node, true, encoded);
+      out = DecodeBase64(encoded);
+      if (Attribute(node, "type") == "text/plain") out = HtmlOfPlainText(out);
+      break;
+    }
+    case Capture::kSniff:
+      AppendChildrenMarkup(node, true, out);
+      if (!LooksLikeHtml(out)) out = HtmlOfPlainText(out);
+      break;
+    case Capture::kSkip:
+      break;
+  }
+  return out;
+}
+
+// A link written as an element's text: the text as it stands, without the blanks around it.
+std::string LinkOf(const xmlNode* node) {
+  std::string text;
+  AppendChildrenMarkup(node, true, text);
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Every place an item's title or text can live, in the order of preference: the format's own
+// element first, then the elements of the common namespaces that say the same.
+struct Candidates {
+  std::string title, dc_title, media_title, itunes_title;
+  std::string description, dc_description, content, xhtml_body, media_description, itunes_summary,
+      itunes_subtitle;
+  std::string link;
+
+  static void Keep(std::string& slot, std::string value) {
+    if (IsBlank(slot)) slot = std::move(value);
+  }
+
+  FeedItem Choose() && {
+    FeedItem item;
+    for (std::string* t : {&title, &dc_title, &media_title, &itunes_title}) Keep(item.title, *t);
+    for (std::string* d : {&description, &dc_description, &content, &xhtml_body, &media_description,
+                           &itunes_summary, &itunes_subtitle}) {
+      Keep(item.description, *d);
+    }
+    item.link = std::move(link);
+    return item;
+  }
+};
+
+void ReadMediaElement(const xmlNode* node, const Name& name, Candidates& c);
+
+// Media RSS puts its title and description in the item, in media:group or in media:content.
+void ReadMediaChildren(const xmlNode* node, Candidates& c) {
+  for (const xmlNode* child = node->children; child; child = child->next) {
+    if (child->type != XML_ELEMENT_NODE) continue;
+    const Name name = NameOf(child);
+    if (name.ns == kMedia) ReadMediaElement(child, name, c);
+  }
+}
+
+void ReadMediaElement(const xmlNode* node, const Name& name, Candidates& c) {
+  if (name.local == "title") {
+    Candidates::Keep(c.media_title, ContentOf(node, MediaCapture(node)));
+  } else if (name.local == "description") {
+    Candidates::Keep(c.media_description, ContentOf(node, MediaCapture(node)));
+  } else if (name.local == "group" || name.local == "content") {
+    ReadMediaChildren(node, c);
+  }
+}
+
+// The elements every format shares; false when the child is none of them.
+bool ReadCommonChild(const xmlNode* child, const Name& name, Candidates& c) {
+  if (name.ns == kDublinCore && name.local == "title") {
+    Candidates::Keep(c.dc_title, ContentOf(child, Capture::kHtml));
+  } else if (name.ns == kDublinCore && name.local == "description") {
+    Candidates::Keep(c.dc_description, ContentOf(child, Capture::kHtml));
+  } else if (name.Is(kContent, "encoded")) {
+    Candidates::Keep(c.content, ContentOf(child, Capture::kHtml));
+  } else if (name.Is(kXhtml, "body")) {
+    Candidates::Keep(c.xhtml_body, ContentOf(child, Capture::kMarkup));
+  } else if (name.Is(kItunes, "title")) {
+    Candidates::Keep(c.itunes_title, ContentOf(child, Capture::kPlain));
+  } else if (name.Is(kItunes, "summary")) {
+    Candidates::Keep(c.itunes_summary, ContentOf(child, Capture::kPlain));
+  } else if (name.Is(kItunes, "subtitle")) {
+    Candidates::Keep(c.itunes_subtitle, ContentOf(child, Capture::kPlain));
+  } else if (name.ns == kMedia) {
+    ReadMediaElement(child, name, c);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+FeedItem ReadRssItem(const xmlNode* item) {
+  Candidates c;
+  for (const xmlNode* child = item->children; child; child = child->next) {
+    if (child->type != XML_ELEMENT_NODE) continue;
+    const Name name = NameOf(child);
+    if (ReadCommonChild(child, name, c) || !IsRssNamespace(name.ns)) continue;
+    // A later element of the same name does not replace the first that says something.
+    if (name.local == "title") Candidates::Keep(c.title, ContentOf(child, Capture::kHtml));
+    if (name.local == "description") {
+      Candidates::Keep(c.description, ContentOf(child, Capture::kHtml));
+    }
+    if (name.local == "link") Candidates::Keep(c.link, LinkOf(child));
+  }
+  return std::move(c).Choose();
+}
+
+FeedItem ReadAtomEntry(const xmlNode* entry) {
+  Candidates c;
+  for (const xmlNode* child = entry->children; child; child = child->next) {
+    if (child->type != XML_ELEMENT_NODE) continue;
+    const Name name = NameOf(child);
+    if (ReadCommonChild(child, name, c) || !IsAtomNamespace(name.ns)) continue;
+    if (name.local == "title") Candidates::Keep(c.title, ContentOf(child, AtomTitleCapture(child)));
+    if (name.local == "summary") {
+      Candidates::Keep(c.description, ContentOf(child, AtomCapture(child)));
+    }
+    if (name.local == "content" && Attribute(child, "src").empty()) {
+      Candidates::Keep(c.content, ContentOf(child, AtomCapture(child)));
+    }
+    if (name.local == "link") {
+      const std::string_view rel = Attribute(child, "rel");
+      if (rel.empty() || rel == "alternate")
+        Candidates::Keep(c.link, std::string(Attribute(child, "href")));
+    }
+  }
+  return std::move(c).Choose();
+}
+
+// RSS items wherever the RSS flavour puts them (rss/channel/item, rdf:RDF/item), never inside
+// another item; the first channel title.
+void ReadRss(const xmlNode* node, Feed& feed) {
+  for (const xmlNode* child = node->children; child; child = child->next) {
+    if (child->type != XML_ELEMENT_NODE) continue;
+    const Name name = NameOf(child);
+    if (!IsRssNamespace(name.ns)) continue;
+    if (name.local == "item") {
+      feed.items.push_back(ReadRssItem(child));
+    } else if (name.local == "title" && NameOf(node).local == "channel" && feed.title.empty()) {
+      feed.title = ContentOf(child, Capture::kHtml);
+    } else {
+      ReadRss(child, feed);
+    }
+  }
+}
+
+void ReadAtom(const xmlNode* root, Feed& feed) {
+  for (const xmlNode* child = root->children; child; child = child->next) {
+    if (child->type != XML_ELEMENT_NODE) continue;
+    const Name name = NameOf(child);
+    if (!IsAtomNamespace(name.ns)) continue;
+    if (name.local == "entry") feed.items.push_back(ReadAtomEntry(child));
+    if (name.local == "title" && feed.title.empty()) {
+      feed.title = ContentOf(child, AtomTitleCapture(child));
+    }
+  }
+}
+
+// Where item and entry start tags begin, outside CDATA sections and comments.
+std::vector<size_t> ItemStarts(std::string_view text) {
+  std::vector<size_t> starts;
+  for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+    for (std::string_view close : {"]]>", "-->"}) {
+      const std::string_view open = close == "]]>" ? "<![CDATA[" : "<!--";
+      if (text.substr(at, open.size()) != open) continue;
+      at = text.find(close, at);
+      if (at == std::string_view::npos) return starts;
+    }
+    for (std::string_view name : {"<item", "<entry"}) {
+      if (text.substr(at, name.size()) != name || at + name.size() >= text.size()) continue;
+      const char after = text[at + name.size()];
+      if (after == '>' || after == ' ' || after == '\t' || after == '\r' || after == '\n') {
+        starts.push_back(at);
+      }
+    }
+  }
+  return starts;
+}
+
+// A root start tag longer than this is not copied once per item.
+constexpr size_t kLongestRootTag = 4096;
+
+// The start tag of the document's root element ("<rss ...>"), or empty.
+std::string_view RootStartTag(std::string_view text) {
+  size_t at = 0;
+  while ((at = text.find('<', at)) != std::string_view::npos) {
+    if (at + 1 < text.size() && std::isalpha(static_cast<unsigned char>(text[at + 1]))) break;
+    at = text.find('>', at);  // a comment, DOCTYPE or processing instruction before the root
+  }
+  if (at == std::string_view::npos) return {};
+  char quote = 0;
+  for (size_t i = at + 1; i < text.size(); ++i) {
+    if (quote) {
+      if (text[i] == quote) quote = 0;
+    } else if (text[i] == '"' || text[i] == '\'') {
+      quote = text[i];
+    } else if (text[i] == '>') {
+      return text.substr(at, i - at + 1);
+    }
+  }
+  return {};
+}
+
+// Publishers' documents may name external entities; nothing outside the document is ever read.
+xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) {
   return nullptr;
 }
 
-Capture AtomCapture(const XML_Char** atts) {
-  const std::string type = Attribute(atts, "type") ? Attribute(atts, "type") : "text";
-  const std::string mode = Attribute(atts, "mode") ? Attribute(atts, "mode") : "";
-  if (type == "xhtml" || type == "application/xhtml+xml" || mode == "xml") {
-    return Capture::kMarkup;
+// Why the reading must stop, if it must: the guard is asked once per element, with its depth.
+std::optional<std::string> GuardStop(const xmlNode* root, ConversionGuard& guard) {
+  std::vector<std::pair<const xmlNode*, size_t>> pending{{root, 1}};
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    if (std::optional<std::string> stop = guard.Stop(depth)) return stop;
+    for (const xmlNode* child = node->children; child; child = child->next) {
+      if (child->type == XML_ELEMENT_NODE) pending.emplace_back(child, depth + 1);
+    }
   }
-  if (type == "html" || type == "text/html") return Capture::kHtml;
-  return Capture::kPlain;
+  return std::nullopt;
 }
 
-class Reader {
- public:
-  explicit Reader(ConversionGuard& guard) : guard_(guard) {}
+// The parser's own depth limit (libxml2 without XML_PARSE_HUGE).
+constexpr int kParserMaxDepth = 256;
 
-  std::optional<Feed> Run(std::string_view text, std::string* error) {
-    std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate("UTF-8"),
-                                                                        &XML_ParserFree);
-    parser_ = parser.get();
-    XML_SetUserData(parser.get(), this);
-    XML_SetElementHandler(parser.get(), &Reader::OnStart, &Reader::OnEnd);
-    XML_SetCharacterDataHandler(parser.get(), &Reader::OnText);
-    if (XML_Parse(parser.get(), text.data(), static_cast<int>(text.size()), XML_TRUE) !=
-        XML_STATUS_OK) {
-      if (stopped_) {
-        *error = *stopped_;
-        return std::nullopt;
-      }
-      *error = std::string("malformed XML: ") + XML_ErrorString(XML_GetErrorCode(parser.get())) +
-               " at line " + std::to_string(XML_GetCurrentLineNumber(parser.get()));
-      return std::nullopt;
-    }
-    if (!format_) {
-      *error = "the document is not RSS, RDF or Atom";
-      return std::nullopt;
-    }
-    return std::move(feed_);
+std::optional<Feed> ReadPreparedXml(const std::string& utf8, std::string* error,
+                                    ConversionGuard& guard) {
+  static const bool loader_set = [] {
+    xmlSetExternalEntityLoader(&RefuseExternalEntity);
+    return true;
+  }();
+  (void)loader_set;
+  if (utf8.size() > INT_MAX) {
+    *error = "document too large";
+    return std::nullopt;
   }
-
- private:
-  static void OnStart(void* self, const XML_Char* name, const XML_Char** atts) {
-    static_cast<Reader*>(self)->Start(name, atts);
+  // Recovering: a fault costs what it encloses, not the document. Entities are substituted under
+  // the parser's own amplification limits; its depth limit (256) stops deep nesting early.
+  std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(),
+                                                                       &xmlFreeParserCtxt);
+  if (!context) {
+    *error = "out of memory";
+    return std::nullopt;
   }
-  static void OnEnd(void* self, const XML_Char* name) { static_cast<Reader*>(self)->End(name); }
-  static void OnText(void* self, const XML_Char* text, int len) {
-    static_cast<Reader*>(self)->Text(std::string_view(text, static_cast<size_t>(len)));
+  constexpr int kOptions = XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOENT |
+                           XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA |
+                           XML_PARSE_COMPACT | XML_PARSE_IGNORE_ENC;
+  std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
+      xmlCtxtReadMemory(context.get(), utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8",
+                        kOptions),
+      &xmlFreeDoc);
+  const xmlError* halted = xmlCtxtGetLastError(context.get());
+  if (halted && halted->message &&
+      std::string_view(halted->message).starts_with("Excessive depth")) {
+    *error = "nested deeper than " + std::to_string(kParserMaxDepth) + " levels";
+    return std::nullopt;
   }
-
-  // Namespaces are resolved here rather than by expat, which refuses a document that uses a
-  // prefix it never declared — common in feeds, and harmless for us.
-  Name Resolve(std::string_view qname) {
-    const size_t colon = qname.find(':');
-    const std::string prefix(colon == std::string_view::npos ? "" : qname.substr(0, colon));
-    Name name{"", std::string(colon == std::string_view::npos ? qname : qname.substr(colon + 1))};
-    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
-      auto it = scope->find(prefix);
-      if (it != scope->end()) {
-        name.ns = it->second;
-        break;
-      }
-    }
-    return name;
+  const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+  if (!root) {
+    const xmlError* cause = xmlCtxtGetLastError(context.get());
+    *error = std::string("malformed XML: ") +
+             (cause && cause->message ? cause->message : "no element\n");
+    if (error->ends_with('\n')) error->pop_back();
+    return std::nullopt;
   }
-
-  void PushScope(const XML_Char** atts) {
-    std::map<std::string, std::string> scope;
-    for (size_t i = 0; atts[i] != nullptr; i += 2) {
-      const std::string_view key = atts[i];
-      if (key == "xmlns") scope[""] = atts[i + 1];
-      if (key.starts_with("xmlns:")) scope[std::string(key.substr(6))] = atts[i + 1];
-    }
-    scopes_.push_back(std::move(scope));
+  if (std::optional<std::string> stop = GuardStop(root, guard)) {
+    *error = std::move(*stop);
+    return std::nullopt;
   }
-
-  void Start(const XML_Char* qname, const XML_Char** atts) {
-    if ((stopped_ = guard_.Stop(path_.size()))) {
-      XML_StopParser(parser_, XML_FALSE);
-      return;
-    }
-    PushScope(atts);
-    const Name name = Resolve(qname);
-    const size_t depth = path_.size();
-    path_.push_back(name);
-    if (field_ != Field::kNone) {
-      if (capture_ == Capture::kMarkup || capture_ == Capture::kHtml) AppendStartTag(name, atts);
-      return;
-    }
-    if (depth == 0) {
-      if (name.local == "rss" || name.local == "RDF" || name.local == "channel") {
-        format_ = Format::kRss;
-      } else if (name.local == "feed" && IsAtomNamespace(name.ns)) {
-        format_ = Format::kAtom;
-      }
-      return;
-    }
-    if (!format_) return;
-    if (!item_depth_) {
-      StartOutsideItem(name, atts, depth);
-    } else if (depth == *item_depth_ + 1) {
-      StartItemChild(name, atts);
-    }
+  Feed feed;
+  const Name name = NameOf(root);
+  if (name.local == "feed" && IsAtomNamespace(name.ns)) {
+    ReadAtom(root, feed);
+  } else if (name.local == "rss" || name.local == "RDF" || name.local == "channel") {
+    ReadRss(root, feed);
+  } else {
+    *error = "the document is not RSS, RDF or Atom";
+    return std::nullopt;
   }
-
-  void StartOutsideItem(const Name& name, const XML_Char** atts, size_t depth) {
-    if (*format_ == Format::kRss && name.local == "item" && IsRssNamespace(name.ns)) {
-      item_depth_ = depth;
-      feed_.items.emplace_back();
-    } else if (*format_ == Format::kAtom && name.local == "entry" && IsAtomNamespace(name.ns)) {
-      item_depth_ = depth;
-      feed_.items.emplace_back();
-    } else if (name.local == "title" && feed_.title.empty() && !seen_channel_title_) {
-      const Name& parent = path_[depth - 1];
-      const bool rss_channel =
-          *format_ == Format::kRss && parent.local == "channel" && IsRssNamespace(name.ns);
-      const bool atom_feed = *format_ == Format::kAtom && depth == 1 && IsAtomNamespace(name.ns);
-      if (rss_channel || atom_feed) {
-        seen_channel_title_ = true;
-        Begin(Field::kChannelTitle, *format_ == Format::kAtom ? AtomCapture(atts) : Capture::kHtml);
-      }
-    }
-  }
-
-  void StartItemChild(const Name& name, const XML_Char** atts) {
-    if (*format_ == Format::kRss) {
-      if (name.ns == kContent && name.local == "encoded") {
-        Begin(Field::kContent, Capture::kHtml);
-      } else if (IsRssNamespace(name.ns)) {
-        static const std::map<std::string, Field> kFields{
-            {"title", Field::kTitle}, {"description", Field::kDescription}, {"link", Field::kLink}};
-        auto it = kFields.find(name.local);
-        if (it != kFields.end()) Begin(it->second, Capture::kHtml);
-      }
-      return;
-    }
-    if (!IsAtomNamespace(name.ns)) return;
-    if (name.local == "title") {
-      Begin(Field::kTitle, AtomCapture(atts));
-    } else if (name.local == "summary") {
-      Begin(Field::kDescription, AtomCapture(atts));
-    } else if (name.local == "content") {
-      Begin(Field::kContent, AtomCapture(atts));
-    } else if (name.local == "link") {
-      const char* rel = Attribute(atts, "rel");
-      const char* href = Attribute(atts, "href");
-      FeedItem& item = feed_.items.back();
-      if (href && (!rel || std::string_view(rel) == "alternate") && item.link.empty()) {
-        item.link = href;
-      }
-    }
-  }
-
-  void Begin(Field field, Capture capture) {
-    field_ = field;
-    capture_ = capture;
-    field_depth_ = path_.size();
-    buffer_.clear();
-  }
-
-  void AppendStartTag(const Name& name, const XML_Char** atts) {
-    buffer_ += '<' + name.local;
-    for (size_t i = 0; atts[i] != nullptr; i += 2) {
-      if (std::string_view(atts[i]).starts_with("xmlns")) continue;
-      buffer_ += ' ' + std::string(atts[i]) + "=\"" + EscapeHtmlAttribute(atts[i + 1]) + '"';
-    }
-    buffer_ += '>';
-  }
-
-  void End(const XML_Char*) {
-    const size_t depth = path_.size();
-    const Name name = std::move(path_.back());
-    path_.pop_back();
-    scopes_.pop_back();
-    if (field_ != Field::kNone) {
-      if (depth == field_depth_) {
-        Store();
-      } else if (capture_ == Capture::kMarkup || capture_ == Capture::kHtml) {
-        buffer_ += "</" + name.local + '>';
-      }
-      return;
-    }
-    if (item_depth_ && depth - 1 == *item_depth_) item_depth_.reset();
-  }
-
-  void Text(std::string_view text) {
-    if (field_ == Field::kNone) return;
-    if (capture_ == Capture::kHtml || field_ == Field::kChannelTitle) {
-      buffer_.append(text);
-    } else {
-      buffer_ += EscapeHtmlText(text);
-    }
-  }
-
-  void Store() {
-    const Field field = field_;
-    field_ = Field::kNone;
-    if (field == Field::kChannelTitle) {
-      feed_.title = std::move(buffer_);
-      return;
-    }
-    FeedItem& item = feed_.items.back();
-    switch (field) {
-      case Field::kTitle:
-        item.title = std::move(buffer_);
-        break;
-      case Field::kDescription:
-        item.description = std::move(buffer_);
-        break;
-      case Field::kContent:
-        // A summary or description, when there is one, is what the publisher meant to be read.
-        if (IsBlank(item.description)) item.description = std::move(buffer_);
-        break;
-      case Field::kLink:
-        item.link = std::move(buffer_);
-        break;
-      default:
-        break;
-    }
-  }
-
-  Feed feed_;
-  ConversionGuard& guard_;
-  XML_Parser parser_ = nullptr;
-  std::optional<std::string> stopped_;  // why the guard stopped the parse
-  std::optional<Format> format_;
-  std::vector<Name> path_;
-  std::vector<std::map<std::string, std::string>> scopes_;
-  std::optional<size_t> item_depth_;
-  bool seen_channel_title_ = false;
-  Field field_ = Field::kNone;
-  Capture capture_ = Capture::kHtml;
-  size_t field_depth_ = 0;
-  std::string buffer_;
-};
+  return feed;
+}
 
 }  // namespace
 
 std::optional<Feed> ReadXmlFeed(std::string_view utf8, std::string* error, ConversionGuard& guard) {
-  return Reader(guard).Run(utf8, error);
+  const std::string prepared = PrepareXml(utf8);
+  std::optional<Feed> feed = ReadPreparedXml(prepared, error, guard);
+  const std::vector<size_t> starts = ItemStarts(prepared);
+  if (feed && feed->items.size() >= starts.size()) return feed;
+  // A fault the parser could not close in place swallowed items after it: each item is read
+  // again on its own, under the document's root (its namespaces), so that the fault costs
+  // only the item that holds it.
+  const std::string_view root = RootStartTag(prepared);
+  if (root.empty() || root.size() > kLongestRootTag) return feed;
+  Feed items;
+  for (size_t k = 0; k < starts.size(); ++k) {
+    if (std::optional<std::string> stop = guard.Stop(0)) {
+      *error = std::move(*stop);
+      return std::nullopt;
+    }
+    const size_t end = k + 1 < starts.size() ? starts[k + 1] : prepared.size();
+    std::string one(root);
+    one.append(prepared, starts[k], end - starts[k]);
+    std::string ignored;
+    if (std::optional<Feed> read = ReadPreparedXml(one, &ignored, guard)) {
+      for (FeedItem& item : read->items) items.items.push_back(std::move(item));
+    }
+  }
+  if (feed && items.items.size() <= feed->items.size()) return feed;
+  // Nothing recovered item by item: the parser's reason stands.
+  if (!feed && items.items.empty()) return feed;
+  if (feed) items.title = std::move(feed->title);
+  return items;
 }
 
 }  // namespace lentix::server

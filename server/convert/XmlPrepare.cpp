@@ -58,9 +58,34 @@ size_t CopyReference(std::string_view text, size_t at, bool keep_unknown, std::s
       AppendUtf8(out, *code);
       return semi + 1;
     }
+    // Left as text: HTML values resolve the rest of HTML5's names when they are rendered.
   }
   out += "&amp;";
   return at + 1;
+}
+
+// Appends text without the characters XML forbids: C0 controls other than tab and line ends,
+// U+FFFE and U+FFFF.
+void AppendXmlChars(std::string_view text, std::string& out) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') continue;
+    if (byte == 0xEF && text.substr(i + 1, 1) == "\xBF" && i + 2 < text.size() &&
+        (text[i + 2] == '\xBE' || text[i + 2] == '\xBF')) {
+      i += 2;
+      continue;
+    }
+    out += text[i];
+  }
+}
+
+// Whether the "<" at text[at] can open a tag, an end tag, a comment, a declaration or a
+// processing instruction.
+bool OpensMarkup(std::string_view text, size_t at) {
+  if (at + 1 >= text.size()) return false;
+  const auto next = static_cast<unsigned char>(text[at + 1]);
+  return std::isalpha(next) || next == '_' || next == ':' || next == '/' || next == '!' ||
+         next == '?' || next >= 0x80;
 }
 
 // The end of the DOCTYPE starting at text[at], internal subset included.
@@ -110,16 +135,21 @@ std::string PrepareXml(std::string_view text) {
           end = text.find(v.close, i + v.open.size());
           end = end == std::string_view::npos ? text.size() : end + v.close.size();
         }
-        out.append(text.substr(i, end - i));
+        AppendXmlChars(text.substr(i, end - i), out);
         i = end;
         copied = true;
         break;
       }
       if (copied) continue;
+      if (!OpensMarkup(text, i)) {
+        out += "&lt;";  // "i < n": text, as a browser reads it
+        ++i;
+        continue;
+      }
     }
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 || c == '\t' || c == '\n' || c == '\r') out += c;
-    ++i;
+    const size_t next = std::min(text.find_first_of("&<", i + 1), text.size());
+    AppendXmlChars(text.substr(i, next - i), out);
+    i = next;
   }
   return out;
 }

@@ -11,7 +11,7 @@ void AppendElement(std::string& out, std::string_view name, std::string_view tex
   out += '<';
   out += name;
   out += '>';
-  out += EscapeXmlText(text);
+  out += XmlCharacterData(text);
   out += "</";
   out += name;
   out += '>';

@@ -50,6 +50,20 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
+char32_t NextCodePoint(std::string_view text, size_t& i) {
+  const size_t n = SequenceLength(text, i);
+  if (n == 0) {
+    ++i;
+    return 0xFFFD;
+  }
+  char32_t code = static_cast<unsigned char>(text[i]);
+  if (n > 1) code &= 0x7F >> n;
+  for (size_t k = 1; k < n; ++k)
+    code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  i += n;
+  return code;
+}
+
 std::string_view Utf8Prefix(std::string_view text, size_t max_bytes) {
   if (text.size() <= max_bytes) return text;
   size_t end = max_bytes;

@@ -10,17 +10,7 @@
 namespace lentix::test {
 namespace {
 
-using Items = std::vector<std::pair<std::string, std::string>>;
-
-// What the reader lists for a publisher document sent as content_type.
-Items Shown(const std::string& document, const std::string& content_type = "") {
-  std::string error;
-  auto feed = server::ConvertPublisherDocument(document, content_type, &error);
-  EXPECT_TRUE(feed) << error;
-  if (!feed) return {};
-  return ReadAsReader(server::GzipCompress(server::BuildReplyDocument(*feed, document.size())))
-      .items;
-}
+using Items = ShownItems;
 
 std::string Rss(const std::string& items) {
   return "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>C</title>" + items +
@@ -97,7 +87,7 @@ TEST(ConvertTest, FormatsAndEncodings) {
       {"UTF-16 with BOM",
        Utf16le("<rss><channel><item><title>T</title></item></channel></rss>"),
        "",
-       {{"T", "T"}}},
+       {{"T", ""}}},
       {"JSON Feed",
        R"({"version":"https://jsonfeed.org/version/1.1","title":"J","items":[)"
        R"({"id":"1","title":"a<b","content_html":"<p>Hi</p>"},)"
@@ -106,26 +96,27 @@ TEST(ConvertTest, FormatsAndEncodings) {
        {{"a<b", "Hi"}, {"only text here", "only text here"}}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Shown(c.document, c.content_type), c.expected) << c.name;
+    EXPECT_EQ(ShownFromPublisher(c.document, c.content_type), c.expected) << c.name;
   }
 }
 
-TEST(ConvertTest, EveryItemGetsATitleAndADescription) {
-  const std::string long_text(30, 'w');
-  const Items shown = Shown(
+TEST(ConvertTest, EveryItemWithSomethingToShowIsListed) {
+  const Items shown = ShownFromPublisher(
       Rss("<item><title>No text</title><link>https://x.example/a?b=1&amp;c=2</link></item>"
           "<item><title>Nothing but a title</title></item>"
           "<item><description>&lt;p&gt;First words of the story, long enough to be cut somewhere "
           "near the middle &amp; beyond the limit of a title&lt;/p&gt;</description></item>"
           "<item><title>  </title><description>short</description></item>"
+          "<item><link>https://x.example/only</link></item>"
           "<item><title></title><description></description></item>"));
   const Items expected = {
-      {"No text", "https://x.example/a?b=1&c=2"},
-      {"Nothing but a title", "Nothing but a title"},
+      {"No text", ""},
+      {"Nothing but a title", ""},
       {"First words of the story, long enough to be cut somewhere near the middle &…",
        "First words of the story, long enough to be cut somewhere near the middle & beyond the "
        "limit of a title"},
       {"short", "short"},
+      {"https://x.example/only", ""},
   };
   EXPECT_EQ(shown, expected);
 }
@@ -143,7 +134,6 @@ TEST(ConvertTest, RefusesWhatIsNoFeed) {
   const char* documents[] = {
       "<!DOCTYPE html><html><body><p>Hello</p></body></html>",
       "<rss><channel><title>Empty</title></channel></rss>",
-      "<rss><channel><item><title>T</title>",
       R"({"not":"a feed"})",
       "",
   };

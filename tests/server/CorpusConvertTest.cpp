@@ -14,9 +14,9 @@
 namespace lentix::test {
 namespace {
 
-// Every well-formed feed of the corpus: the reader lists as many items as the publisher wrote,
-// less the empty item elements of nodefp__illegally-nested.xml (10 of its 20), which carry
-// nothing to show.
+// Every feed of the corpus, the eight that are not well-formed included: the reader lists as many
+// items as the publisher wrote, less the empty item elements of nodefp__illegally-nested.xml (10
+// of its 20), which carry nothing to show. The one feed without items is answered as such.
 TEST(CorpusTest, WholeCorpusKeepsEveryItem) {
   if (CorpusDir().empty()) GTEST_SKIP() << "corpus not found";
   std::ifstream sources(CorpusDir() / "SOURCES.md");
@@ -25,11 +25,16 @@ TEST(CorpusTest, WholeCorpusKeepsEveryItem) {
   int checked = 0;
   while (std::getline(sources, line)) {
     std::smatch m;
-    if (!std::regex_match(line, m, row) || m[4] != "yes" || m[3] == "0") continue;
+    if (!std::regex_match(line, m, row)) continue;
     SCOPED_TRACE(m[1].str());
     const std::string body = ReadFileBytes(CorpusDir() / "feeds" / m[1].str());
     std::string error;
     auto feed = server::ConvertPublisherDocument(body, "", &error);
+    if (m[3] == "0") {
+      EXPECT_FALSE(feed);
+      EXPECT_EQ(error, "the feed has no items");
+      continue;
+    }
     ASSERT_TRUE(feed) << error;
     const ReaderView view =
         ReadAsReader(server::GzipCompress(server::BuildReplyDocument(*feed, body.size())));

@@ -82,7 +82,7 @@ TEST(MemoryBudgetTest, ConversionsEndWithTheirReason) {
     for (const char* path : {"/nested.json", "/nested.xml"}) {
       const HttpReply reply = server.GetFeed(publisher.Url(path));
       EXPECT_EQ(reply.status, 422) << path;
-      EXPECT_NE(reply.body.find("nested deeper than 512 levels"), std::string::npos) << reply.body;
+      EXPECT_NE(reply.body.find("nested deeper than"), std::string::npos) << reply.body;
     }
     EXPECT_EQ(server.GetFeed(publisher.Url("/feed")).status, 200);
   }

@@ -4,6 +4,9 @@
 
 #include "feeds/FeedDocument.h"
 #include "feeds/Gunzip.h"
+#include "server/convert/Convert.h"
+#include "server/reply/Gzip.h"
+#include "server/reply/ReplyDocument.h"
 #include "support/TempDir.h"
 
 namespace lentix::test {
@@ -23,6 +26,19 @@ ReaderView ReadAsReader(const std::string& reply_body) {
     view.items.emplace_back(items.ItemAt(i).Title(), items.ItemAt(i).Description());
   }
   return view;
+}
+
+ShownItems ShownFromPublisher(const std::string& document, const std::string& content_type) {
+  std::string error;
+  auto feed = server::ConvertPublisherDocument(document, content_type, &error);
+  EXPECT_TRUE(feed) << error;
+  if (!feed) return {};
+  const ReaderView full =
+      ReadAsReader(server::GzipCompress(server::BuildReplyDocument(*feed, document.size())));
+  const ReaderView slim =
+      ReadAsReader(server::GzipCompress(server::BuildSlimDocument(*feed, document.size())));
+  EXPECT_EQ(slim.items, full.items);
+  return full.items;
 }
 
 }  // namespace lentix::test

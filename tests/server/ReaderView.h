@@ -13,4 +13,10 @@ struct ReaderView {
 };
 ReaderView ReadAsReader(const std::string& reply_body);
 
+using ShownItems = std::vector<std::pair<std::string, std::string>>;
+// What the reader lists for a publisher's document sent with content_type: converted by the
+// server, then read from the full reply and from the slim one, which must show the same. Fails
+// the test when the server refuses the document.
+ShownItems ShownFromPublisher(const std::string& document, const std::string& content_type = "");
+
 }  // namespace lentix::test

@@ -1,0 +1,34 @@
+// Publisher bytes to the reader's item list: the server's conversion never crashes or hangs; a
+// document it accepts gives replies the reader reads, with at least one item, the slim one
+// showing exactly what the full one shows and never bigger.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ReplyReading.h"
+#include "server/convert/Convert.h"
+#include "server/reply/ReplyDocument.h"
+
+// The first byte picks the Content-Type the document is sent with; the rest is the document.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  static constexpr std::string_view kContentTypes[] = {"", "text/xml; charset=utf-8",
+                                                       "application/rss+xml; charset=ISO-8859-1",
+                                                       "text/xml; charset='shift_jis'"};
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::string_view content_type = kContentTypes[data[0] % std::size(kContentTypes)];
+  std::string error;
+  auto feed = lentix::server::ConvertPublisherDocument(input.substr(1), content_type, &error);
+  if (!feed) {
+    if (error.empty()) FuzzFail("refused without a cause", input);
+    return 0;
+  }
+  const std::string full = lentix::server::BuildReplyDocument(*feed, 1234);
+  const std::string slim = lentix::server::BuildSlimDocument(*feed, 1234);
+  if (slim.size() > full.size()) FuzzFail("slim document bigger than the full one", input);
+  const Reading shown = ReadReplyAsReader(full, input);
+  if (shown.empty()) FuzzFail("an accepted feed shows no item", input);
+  if (ReadReplyAsReader(slim, input) != shown) FuzzFail("slim reads differently", input);
+  return 0;
+}
