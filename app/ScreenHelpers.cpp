@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeySequence>
 #include <QShortcut>
@@ -35,7 +36,7 @@ QFont Sized(const char* face, int height, bool bold) {
 QFont ScreenFont(const char* face, int height, bool bold) {
   QFont font = Sized(face, height, bold);
   const QString family = QString::fromLatin1(face);
-  if (!QFontDatabase::families().contains(family) || QFontDatabase::isScalable(family)) {
+  if (QFontInfo(font).family() != family || QFontDatabase::isScalable(family)) {
     return font;
   }
   const QFontMetrics metrics(font);

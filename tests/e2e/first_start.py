@@ -97,7 +97,11 @@ class FirstStart:
         print('"Edit", "Gestisci URLs": the feed list screen', flush=True)
         titles = until("the menu titles", lambda: menu_titles(main, menu_height), 15)
         assert len(titles) == 2, f"menu titles at {titles}"
+        under_menu = (main.x + titles[1], main.y + menu_height + 12)
+        closed = Screenshot().pixel(*under_menu)
         main.click(titles[1], menu_height // 2)
+        # The keys go to the menu once it is open over the screen (it grabs the keyboard then).
+        until("the Edit menu open", lambda: Screenshot().pixel(*under_menu) != closed, 15)
         display.keys("Down", "Return")
         feeds = wait_window("Settaggi")
         print(f'"{FEED[0]}" = {feed_url}, then "add"', flush=True)
