@@ -15,7 +15,8 @@ from running import Process, check_home_page, child_environment, wait_until
 # Libraries each program links, and one it must not pull in.
 WANTED = {
     "lentix": {"libqt6widgets6", "libqt6network6", "libexpat1", "zlib1g", "libc6"},
-    "lentix-server": {"libmicrohttpd12", "libcurl4", "libdeflate0", "libexpat1", "libc6"},
+    "lentix-server": {"libmicrohttpd12", "libcurl4", "libdeflate0", "libxml2", "libgumbo1",
+                      "libuchardet0", "libc6"},
 }
 UNWANTED = {"lentix": "lentix-server", "lentix-server": "libqt6"}
 
