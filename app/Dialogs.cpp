@@ -6,6 +6,8 @@
 
 #include "app/ScreenHelpers.h"
 
+namespace lentix {
+
 namespace {
 
 // Outside text (titles, feed names, server messages) must never be read as rich text.
@@ -63,3 +65,5 @@ Dialogs& CurrentDialogs() {
 }
 
 void SetDialogs(Dialogs* dialogs) { Installed() = dialogs; }
+
+}  // namespace lentix

@@ -3,6 +3,8 @@
 
 class QWidget;
 
+namespace lentix {
+
 // Every box the reader shows goes through this seam: production shows Qt dialogs, tests install
 // a scripted fake that records each box and answers it.
 class Dialogs {
@@ -27,3 +29,5 @@ class Dialogs {
 Dialogs& CurrentDialogs();
 // Installs dialogs (not owned); nullptr restores the Qt ones.
 void SetDialogs(Dialogs* dialogs);
+
+}  // namespace lentix

@@ -8,6 +8,8 @@
 // must be used outside any namespace).
 static void RegisterImages() { Q_INIT_RESOURCE(images); }
 
+namespace lentix {
+
 namespace {
 
 // Lower-case name -> resource path, built once from the embedded folder.
@@ -37,3 +39,5 @@ QPixmap EmbeddedImage(const QString& name) {
   }
   return image;
 }
+
+}  // namespace lentix

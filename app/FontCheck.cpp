@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+namespace lentix {
+
 namespace {
 constexpr const char* kWineFonts = "/usr/share/wine/fonts/";
 constexpr const char* kScreenFontFiles[] = {"ms_sans_serif.ttf", "tahoma.ttf", "tahomabd.ttf"};
@@ -26,3 +28,5 @@ std::string MissingFontProblem() {
   }
   return {};
 }
+
+}  // namespace lentix

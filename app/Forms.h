@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lentix {
+
 // The six screens, created once at start-up in this order and reached through these globals
 // for the whole run.
 class TForm1;  // app/Unit1.h      main screen
@@ -25,3 +27,5 @@ Form* CreateForm(Form*& global) {
   global->FormCreate();
   return global;
 }
+
+}  // namespace lentix

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace lentix {
+
 namespace {
 
 // Screen readers see an image button as a button, named by the caption under it, that they can
@@ -21,7 +23,8 @@ class ImageButtonAccessible final : public QAccessibleWidget {
 };
 
 QAccessibleInterface* ImageButtonInterface(const QString& className, QObject* object) {
-  if (className == QLatin1String("ImageButton") && object->isWidgetType()) {
+  if (className == QLatin1String(ImageButton::staticMetaObject.className()) &&
+      object->isWidgetType()) {
     return new ImageButtonAccessible(static_cast<ImageButton*>(object));
   }
   return nullptr;
@@ -76,3 +79,5 @@ void ImageButton::mouseReleaseEvent(QMouseEvent* event) {
     emit clicked();
   }
 }
+
+}  // namespace lentix

@@ -2,6 +2,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+namespace lentix {
+
 // An image control that acts as a button: it reports the press, the release (wherever the pen
 // is then) and the click (a release over the control after a press on it).
 class ImageButton : public QWidget {
@@ -30,3 +32,5 @@ class ImageButton : public QWidget {
   bool stretch_ = false;
   bool pressed_ = false;
 };
+
+}  // namespace lentix

@@ -4,6 +4,8 @@
 
 #include "app/Dialogs.h"
 
+namespace lentix {
+
 LentixApplication::LentixApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool LentixApplication::notify(QObject* receiver, QEvent* event) {
@@ -16,3 +18,5 @@ bool LentixApplication::notify(QObject* receiver, QEvent* event) {
   }
   return false;
 }
+
+}  // namespace lentix

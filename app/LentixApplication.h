@@ -1,6 +1,8 @@
 #pragma once
 #include <QApplication>
 
+namespace lentix {
+
 // The application object whose event dispatch reports an exception that escapes an event
 // handler in the standard error box, then goes on with the next event.
 class LentixApplication : public QApplication {
@@ -9,3 +11,5 @@ class LentixApplication : public QApplication {
 
   bool notify(QObject* receiver, QEvent* event) override;
 };
+
+}  // namespace lentix

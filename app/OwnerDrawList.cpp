@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <utility>
 
+namespace lentix {
+
 OwnerDrawDelegate::OwnerDrawDelegate(DrawRow draw, MeasureRow measure, QObject* parent)
     : QStyledItemDelegate(parent), draw_(std::move(draw)), measure_(std::move(measure)) {}
 
@@ -73,3 +75,5 @@ void DrawWrappedText(QPainter& canvas, const QRect& box, const QString& text, co
     top += lineHeight;
   }
 }
+
+}  // namespace lentix

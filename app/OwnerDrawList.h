@@ -7,6 +7,8 @@ class QFont;
 class QPainter;
 class QString;
 
+namespace lentix {
+
 // Hands the painting and the height of every row of a list to its screen: the screens draw
 // their rows themselves.
 class OwnerDrawDelegate : public QStyledItemDelegate {
@@ -34,3 +36,5 @@ QColor RowBackground(const QWidget& list, QStyle::State state);
 QStringList WrappedLines(const QString& text, const QFont& font, QSize box);
 // Draws those lines from the box's top left corner down.
 void DrawWrappedText(QPainter& canvas, const QRect& box, const QString& text, const QFont& font);
+
+}  // namespace lentix

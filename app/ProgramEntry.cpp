@@ -20,6 +20,8 @@
 #include "reading/Unit5.h"
 #include "reading/Unit6.h"
 
+namespace lentix {
+
 namespace {
 
 template <typename Form>
@@ -89,3 +91,5 @@ int RunLentix(int argc, char** argv) {
   DestroyScreens();
   return result;
 }
+
+}  // namespace lentix

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lentix {
+
 // The program: the single-instance check, then the screens and the message loop. Returns the
 // exit code (0, also when another copy is running).
 int RunLentix(int argc, char** argv);
@@ -10,3 +12,5 @@ void CreateScreens();
 // Destroys the screens, the last created first, so that the main screen's shared bitmaps and the
 // reading screen's items outlive every screen that draws them.
 void DestroyScreens();
+
+}  // namespace lentix

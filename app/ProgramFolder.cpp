@@ -4,6 +4,8 @@
 
 #include "common/TrailingSlash.h"
 
+namespace lentix {
+
 namespace {
 std::string& Folder() {
   static std::string folder = "./";
@@ -23,3 +25,5 @@ void SetProgramFolderFromExecutable(std::string_view executablePath) {
 }
 
 std::string SettingsFilePath() { return ProgramFolder() + "Lentix.ini"; }
+
+}  // namespace lentix

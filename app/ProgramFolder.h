@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+namespace lentix {
+
 // The folder the program keeps its files in (Lentix.ini, oldRSS/, tmpinfile): the executable's
 // folder with one trailing "/". Tests point it elsewhere with SetProgramFolder.
 const std::string& ProgramFolder();
@@ -11,3 +13,5 @@ void SetProgramFolderFromExecutable(std::string_view executablePath);
 
 // Paths of the files beside the executable.
 std::string SettingsFilePath();  // ProgramFolder() + "Lentix.ini"
+
+}  // namespace lentix

@@ -7,6 +7,8 @@
 #include <QKeySequence>
 #include <QShortcut>
 
+namespace lentix {
+
 namespace {
 
 // Drawn for a face that has no such size or weight: the outline face closest to MS Sans Serif
@@ -85,3 +87,5 @@ FocusReturn::~FocusReturn() {
     focus_->setFocus(Qt::OtherFocusReason);
   }
 }
+
+}  // namespace lentix

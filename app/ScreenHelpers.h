@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+namespace lentix {
+
 // A font as the screens' designs give it: a face and a height. A negative height is the height of
 // the characters in pixels; a positive one the height of the whole character cell (characters
 // and the leading above them), so the largest size whose lines are at most that tall. A face
@@ -34,3 +36,5 @@ class FocusReturn {
   QPointer<QWidget> window_;
   QPointer<QWidget> focus_;
 };
+
+}  // namespace lentix

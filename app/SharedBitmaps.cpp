@@ -2,6 +2,8 @@
 
 #include "app/EmbeddedImages.h"
 
+namespace lentix {
+
 namespace {
 QPixmap& Packet() {
   static QPixmap bitmap;
@@ -25,3 +27,5 @@ void ReleaseSharedBitmaps() {
   Packet() = QPixmap();
   Item() = QPixmap();
 }
+
+}  // namespace lentix

@@ -1,6 +1,8 @@
 #pragma once
 #include <QPixmap>
 
+namespace lentix {
+
 // The two bitmaps every screen draws with: the packet bitmap beside each feed of the feed lists,
 // the item bitmap beside each item title. The main screen loads them when it is created and
 // releases them when it is destroyed; other screens only draw them. Before loading and after
@@ -12,3 +14,5 @@ const QPixmap& ItemBitmap();
 // that run without a main screen).
 void LoadSharedBitmaps();
 void ReleaseSharedBitmaps();
+
+}  // namespace lentix

@@ -9,6 +9,8 @@
 
 #include "app/Title.h"
 
+namespace lentix {
+
 // Off unless enabled (QT_LOGGING_RULES="lentix.instance.info=true"): tests watch the requests.
 Q_LOGGING_CATEGORY(lcInstance, "lentix.instance", QtWarningMsg)
 
@@ -86,3 +88,5 @@ void SingleInstance::Serve() {
     });
   }
 }
+
+}  // namespace lentix

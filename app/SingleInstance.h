@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+namespace lentix {
+
 // One running copy per user: the first copy listens on a local socket named after the title and
 // the user; a later start connects to it, asks it to bring its main window to the front, and
 // ends. The socket lies in $XDG_RUNTIME_DIR, or the temporary folder when that is not set.
@@ -26,3 +28,5 @@ class SingleInstance : public QObject {
   QLocalServer server_;
   std::function<void()> raiseMainWindow_;
 };
+
+}  // namespace lentix

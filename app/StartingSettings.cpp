@@ -11,6 +11,8 @@
 
 #include "config/IniFile.h"
 
+namespace lentix {
+
 namespace {
 
 std::string ReadWholeFile(const std::string& path) {
@@ -48,3 +50,5 @@ void PrepareSettings(const std::string& settingsPath, const std::string& startin
     TIniFile(settingsPath).WriteText("sito", "url", serverUrl);
   }
 }
+
+}  // namespace lentix

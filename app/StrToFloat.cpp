@@ -5,6 +5,8 @@
 
 #include "config/Regional.h"
 
+namespace lentix {
+
 namespace {
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -43,3 +45,5 @@ double StrToFloat(std::string_view text) {
   }
   return *value;
 }
+
+}  // namespace lentix

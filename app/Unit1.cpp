@@ -27,6 +27,8 @@
 #include "feeds/Unit2.h"
 #include "help/Unit3.h"
 
+namespace lentix {
+
 namespace {
 
 constexpr int kDesignClientWidth = 240;
@@ -237,3 +239,5 @@ void TForm1::closeEvent(QCloseEvent* event) {
   event->accept();
   QCoreApplication::quit();
 }
+
+}  // namespace lentix

@@ -2,12 +2,15 @@
 #include <QMainWindow>
 #include <QString>
 
-class ImageButton;
 class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
 class QMenuBar;
+
+namespace lentix {
+
+class ImageButton;
 class TIniFile;
 
 // The main screen: three image buttons (exit, read feeds, help), the banner, and the menu of all
@@ -81,3 +84,5 @@ class TForm1 : public QMainWindow {
   // The three message texts: built in (no language file) or from the language file.
   void SetMessageTexts(const TIniFile* languageFile);
 };
+
+}  // namespace lentix

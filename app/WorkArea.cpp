@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <optional>
 
+namespace lentix {
+
 namespace {
 
 std::optional<WorkAreaMetrics>& Fixed() {
@@ -50,3 +52,5 @@ void SetWorkAreaMetrics(const WorkAreaMetrics* metrics) {
     Fixed().reset();
   }
 }
+
+}  // namespace lentix

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lentix {
+
 // The part of the display a screen may use. Production reads the primary screen's available
 // geometry and the style's metrics; tests set fixed figures.
 struct WorkAreaMetrics {
@@ -18,3 +20,5 @@ int WorkAreaHeight();
 
 // Fixes the metrics (tests); nullptr returns to the display's own.
 void SetWorkAreaMetrics(const WorkAreaMetrics* metrics);
+
+}  // namespace lentix

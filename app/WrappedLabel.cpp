@@ -5,6 +5,8 @@
 
 #include "app/OwnerDrawList.h"
 
+namespace lentix {
+
 WrappedLabel::WrappedLabel(QWidget* parent) : QLabel(parent) {
   setTextFormat(Qt::PlainText);
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -24,3 +26,5 @@ void WrappedLabel::paintEvent(QPaintEvent* /*event*/) {
   canvas.setPen(palette().color(foregroundRole()));
   DrawWrappedText(canvas, contentsRect(), text(), font());
 }
+
+}  // namespace lentix

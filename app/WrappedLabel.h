@@ -1,6 +1,8 @@
 #pragma once
 #include <QLabel>
 
+namespace lentix {
+
 // A label that never shows part of a line: its text breaks between words (and at its own line
 // breaks) into the lines that fit the box, and the last line shown ends with an ellipsis when
 // text is left over. text() stays the whole text, also for screen readers.
@@ -18,3 +20,5 @@ class WrappedLabel : public QLabel {
  protected:
   void paintEvent(QPaintEvent* event) override;
 };
+
+}  // namespace lentix

@@ -1,3 +1,3 @@
 #include "app/ProgramEntry.h"
 
-int main(int argc, char** argv) { return RunLentix(argc, argv); }
+int main(int argc, char** argv) { return lentix::RunLentix(argc, argv); }

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    PrepareSettings(settings, starting, server);
+    lentix::PrepareSettings(settings, starting, server);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "lentix-setup: %s\n", error.what());
     return 1;

@@ -1,5 +1,7 @@
 #include "common/TrailingSlash.h"
 
+namespace lentix {
+
 std::string EnsureTrailingSlash(std::string_view text) {
   std::string result(text);
   if (result.empty() || result.back() != '/') {
@@ -7,3 +9,5 @@ std::string EnsureTrailingSlash(std::string_view text) {
   }
   return result;
 }
+
+}  // namespace lentix

@@ -6,6 +6,8 @@
 
 #include "config/Regional.h"
 
+namespace lentix {
+
 namespace {
 
 std::string TwoDigits(int value) {
@@ -195,3 +197,5 @@ std::string FormatDateTime(std::string_view pattern, const std::tm& time,
   }
   return out;
 }
+
+}  // namespace lentix

@@ -12,6 +12,8 @@
 
 #include "config/Regional.h"
 
+namespace lentix {
+
 namespace {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
@@ -431,3 +433,5 @@ void TIniFile::Rewrite() {
   ReplaceFileAtomically(path_, bytes);
   sections_ = ParseIniText(bytes);  // the model always equals what a fresh open gives
 }
+
+}  // namespace lentix

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace lentix {
+
 // ---- The model and its byte rules, usable without a file ----
 struct TIniFileKey {
   std::string name;  // a comment entry: the whole comment line (begins with ";"), value empty
@@ -71,3 +73,5 @@ class TIniFile {
 // target. On failure the temporary file is removed and std::runtime_error("Unable to create
 // file \"<path>\"") is thrown; the old file is untouched.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace lentix

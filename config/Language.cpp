@@ -4,6 +4,8 @@
 
 #include "config/IniFile.h"
 
+namespace lentix {
+
 namespace {
 
 #define LENTIX_RIAVVIO "Riavviare l'applicazione per rendere effettivo il nuovo language"
@@ -76,3 +78,5 @@ std::string PathFileName(std::string_view path) {
   const size_t slash = path.rfind('/');
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
+
+}  // namespace lentix

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace lentix {
+
 class TIniFile;
 
 // Where the setting lives and the built-in marker.
@@ -57,3 +59,5 @@ std::string MessageText(Message id, const TIniFile* languageFile);
 
 // The file name part of a path: the text after its last "/" (the whole text when it has none).
 std::string PathFileName(std::string_view path);
+
+}  // namespace lentix

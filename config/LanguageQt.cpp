@@ -17,6 +17,8 @@
 #include "config/Language.h"
 #include "device/Device.h"
 
+namespace lentix {
+
 namespace {
 
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
@@ -109,3 +111,5 @@ void ResetLanguage(const QString& restartNotice) {
   }
   CurrentDialogs().ShowMessage(restartNotice);
 }
+
+}  // namespace lentix

@@ -4,6 +4,9 @@
 #include <QString>
 
 class QWidget;
+
+namespace lentix {
+
 class TIniFile;
 
 // The localisation pass over the components `screen` owns (all its
@@ -29,3 +32,5 @@ void ChangeLanguage(const QString& restartNotice);
 // "Reset language" (MenuItem12Click): writes "ITA" as `language` of `sito`, then shows
 // `restartNotice` alone, always (no question first). Write failures throw as above.
 void ResetLanguage(const QString& restartNotice);
+
+}  // namespace lentix

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <system_error>
 
+namespace lentix {
+
 namespace {
 
 RegionalSettings& Installed() {
@@ -273,3 +275,5 @@ std::optional<double> ParseNumber(std::string_view text) {
   }
   return negative ? -value : value;
 }
+
+}  // namespace lentix

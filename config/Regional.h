@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace lentix {
+
 struct RegionalSettings {
   std::string decimalSeparator = ".";  // may be more than one byte in a UTF-8 locale
   std::string thousandSeparator = ",";
@@ -93,3 +95,5 @@ std::string FormatNumber(double value);
 //   decimal ",", thousands ".": "0,05" -> 0.05, "0.05" -> 5, "1.234,5" -> 1234.5
 //   decimal ".", thousands ",": "0,05" -> 5, "1,234.5" -> 1234.5
 std::optional<double> ParseNumber(std::string_view text);
+
+}  // namespace lentix

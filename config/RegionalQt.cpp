@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+namespace lentix {
+
 namespace {
 
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
@@ -47,3 +49,5 @@ RegionalSettings RegionalFromLocale(const QLocale& locale) {
   }
   return settings;
 }
+
+}  // namespace lentix

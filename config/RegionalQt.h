@@ -4,6 +4,8 @@
 
 class QLocale;
 
+namespace lentix {
+
 // QLocale::system(): decimal point, group separator (the defaults "." and "," where the locale
 // gives an empty text), the short date format and the long time format (Qt patterns, the form
 // RegionalSettings keeps), and the day, month and AM/PM names.
@@ -11,3 +13,5 @@ class QLocale;
 RegionalSettings RegionalFromSystemLocale();
 // The same for any locale (tests compare the Qt-free formatter with QLocale::toString).
 RegionalSettings RegionalFromLocale(const QLocale& locale);
+
+}  // namespace lentix

@@ -11,6 +11,8 @@
 #include "app/ScreenHelpers.h"
 #include "app/WorkArea.h"
 
+namespace lentix {
+
 namespace {
 
 // "name\0pattern\0...\0" as Qt's "name (pattern);;..." filter.
@@ -79,3 +81,5 @@ DeviceServices& CurrentDevice() {
 }
 
 void SetDevice(DeviceServices* device) { Installed() = device; }
+
+}  // namespace lentix

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+namespace lentix {
+
 // The three device services the reader relies on. Production: the network is always up, an
 // address opens with the desktop's handler, the file dialog is Qt's. Tests install a script.
 class DeviceServices {
@@ -22,3 +24,5 @@ void SetDevice(DeviceServices* device);
 
 // The longest command text cmdWinexec takes; longer texts are cut.
 inline constexpr int kCmdWinexecMaxChars = 254;
+
+}  // namespace lentix

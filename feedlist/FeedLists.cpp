@@ -9,6 +9,8 @@
 #include "feedlist/Unit4.h"
 #include "feeds/Unit2.h"
 
+namespace lentix {
+
 namespace {
 
 void ShowNames(QListWidget* list, const QStringList& names) {
@@ -32,3 +34,5 @@ void ReloadFeedLists(const TIniFile& settings) {
     ShowNames(Form2->editurl, names);
   }
 }
+
+}  // namespace lentix

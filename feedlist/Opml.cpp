@@ -1,5 +1,7 @@
 #include "feedlist/Opml.h"
 
+namespace lentix {
+
 namespace {
 
 std::string AttributeOrEmpty(const XmlNode& element, std::string_view name) {
@@ -31,3 +33,5 @@ std::vector<OpmlFeed> OpmlFeeds(const XmlDocument& document) {
   }
   return feeds;
 }
+
+}  // namespace lentix

@@ -4,6 +4,8 @@
 
 #include "xml/XmlDocument.h"
 
+namespace lentix {
+
 // One feed named by an OPML outline.
 struct OpmlFeed {
   std::string name;     // the outline's text
@@ -17,3 +19,5 @@ struct OpmlFeed {
 // line break is skipped too: a settings line cannot hold it, and writing it would add lines of
 // the document's choosing to the settings file.
 std::vector<OpmlFeed> OpmlFeeds(const XmlDocument& document);
+
+}  // namespace lentix

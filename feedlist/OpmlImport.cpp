@@ -5,6 +5,8 @@
 #include "config/IniFile.h"
 #include "feedlist/Opml.h"
 
+namespace lentix {
+
 std::string ImportOpmlIntoSettings(const std::string& opmlPath, const std::string& settingsPath,
                                    int& importCount) {
   TIniFile settings(settingsPath);
@@ -22,3 +24,5 @@ std::string ImportOpmlIntoSettings(const std::string& opmlPath, const std::strin
   }
   return {};
 }
+
+}  // namespace lentix

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace lentix {
+
 // The text ImportOpmlIntoSettings returns when the OPML file is not there.
 inline constexpr const char* kOpmlFileNotFound = "file non trovato";
 
@@ -12,3 +14,5 @@ inline constexpr const char* kOpmlFileNotFound = "file non trovato";
 // settings file that cannot be read or written throws std::runtime_error.
 std::string ImportOpmlIntoSettings(const std::string& opmlPath, const std::string& settingsPath,
                                    int& importCount);
+
+}  // namespace lentix

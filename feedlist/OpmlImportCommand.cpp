@@ -7,6 +7,8 @@
 #include "feedlist/FeedLists.h"
 #include "feedlist/OpmlImport.h"
 
+namespace lentix {
+
 namespace {
 
 // The part of the file name from its last "." on; "" when the name has no ".".
@@ -47,3 +49,5 @@ void ImportOpmlCommand(QWidget* mainWindow, const QString& notOpmlText, int& imp
   CurrentDialogs().Ask(mainWindow, caption, QStringLiteral("done %1 imported !").arg(importCount),
                        Dialogs::Buttons::Ok);
 }
+
+}  // namespace lentix

@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace lentix {
+
 // Imports the feeds of an OPML file into the settings file (see ImportOpmlIntoSettings) and,
 // when it succeeds, refills both feed lists. Returns "" or "file non trovato".
 std::string ImportOpml(const std::string& opmlPath, const std::string& settingsPath,
@@ -14,3 +16,5 @@ std::string ImportOpml(const std::string& opmlPath, const std::string& settingsP
 // "errore" or "done N imported !". `importCount` is the main screen's count of the last import.
 // A malformed document or a settings file that cannot be written throws to the error report.
 void ImportOpmlCommand(QWidget* mainWindow, const QString& notOpmlText, int& importCount);
+
+}  // namespace lentix

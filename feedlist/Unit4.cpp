@@ -28,6 +28,8 @@
 #include "config/LanguageQt.h"
 #include "feedlist/FeedLists.h"
 
+namespace lentix {
+
 namespace {
 
 void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
@@ -255,3 +257,5 @@ void TForm4::Button2Click() {
 }
 
 void TForm4::MenuItem1Click() { BringToFront(*Form1); }
+
+}  // namespace lentix

@@ -9,6 +9,9 @@ class QListWidget;
 class QMenuBar;
 class QPainter;
 class QPushButton;
+
+namespace lentix {
+
 class WrappedLabel;
 
 // The feed list screen: the feeds of section urls, the address of the tapped feed, and adding
@@ -54,3 +57,5 @@ class TForm4 : public QWidget {
   // The list below the result line, down to the bottom of the work area.
   void PlaceList();
 };
+
+}  // namespace lentix

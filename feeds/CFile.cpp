@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <system_error>
 
+namespace lentix {
+
 namespace {
 [[noreturn]] void ThrowErrno(const std::string& what) {
   throw std::system_error(errno, std::generic_category(), what);
@@ -28,3 +30,5 @@ void WriteCFile(std::FILE* file, const char* bytes, std::size_t size, const std:
     ThrowErrno("cannot write " + fileName);
   }
 }
+
+}  // namespace lentix

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+namespace lentix {
+
 // A C stream closed when it goes out of scope (error paths included).
 struct CFileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -15,3 +17,5 @@ CFile OpenCFile(const std::string& fileName, const char* mode);
 void CloseCFile(CFile file, const std::string& fileName);
 // Writes all bytes or throws std::system_error.
 void WriteCFile(std::FILE* file, const char* bytes, std::size_t size, const std::string& fileName);
+
+}  // namespace lentix

@@ -20,6 +20,8 @@
 #include "net/RequestUrl.h"
 #include "reading/Unit5.h"
 
+namespace lentix {
+
 namespace {
 
 double CostPerKb() {
@@ -91,3 +93,5 @@ void TForm2::HTTPClientDoneInput() {
 }
 
 void TForm2::HTTPClientError(const QString& message) { CurrentDialogs().ShowError(message); }
+
+}  // namespace lentix

@@ -5,6 +5,8 @@
 
 #include "config/Regional.h"
 
+namespace lentix {
+
 std::optional<std::int64_t> ContentLengthValue(std::string_view header) {
   if (!header.empty() && header.front() == '+') {
     header.remove_prefix(1);
@@ -38,3 +40,5 @@ std::uint32_t GzipTrailerSize(std::string_view reply, std::int64_t contentLength
   }
   return size;
 }
+
+}  // namespace lentix

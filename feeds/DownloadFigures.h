@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+namespace lentix {
+
 // The Content-Length header's value; none when the header is absent or not an integer.
 std::optional<std::int64_t> ContentLengthValue(std::string_view header);
 
@@ -13,3 +15,5 @@ int ProgressMaximum(std::optional<std::int64_t> contentLength);
 // The feed's full size from the gzip trailer, the last four bytes of a reply of contentLength
 // bytes (little-endian); 0 when those bytes were not all received.
 std::uint32_t GzipTrailerSize(std::string_view reply, std::int64_t contentLength);
+
+}  // namespace lentix

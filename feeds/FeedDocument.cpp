@@ -11,6 +11,8 @@
 
 #include "xml/XmlReader.h"
 
+namespace lentix {
+
 namespace {
 
 // Leading blanks, an optional sign, decimal digits and nothing after them, within int's range.
@@ -173,3 +175,5 @@ FeedReadResult ReadFeedDocument(const std::string& fileName, int& fullSize, Feed
     return FeedReadResult::Unreadable;
   }
 }
+
+}  // namespace lentix

@@ -3,6 +3,8 @@
 
 #include "feeds/FeedItemList.h"
 
+namespace lentix {
+
 // Replaces each of the references "&#x91;", "&#x92;", "&#x93;" and "&#x94;" in the file by an
 // apostrophe and rewrites it with LF line ends (CR LF and LF both end a line; every line,
 // the last included, ends with LF; an empty file stays empty). Streams through a file beside
@@ -22,3 +24,5 @@ enum class FeedReadResult {
 // why.
 FeedReadResult ReadFeedDocument(const std::string& fileName, int& fullSize, FeedItemList& items,
                                 std::string* cause = nullptr);
+
+}  // namespace lentix

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace lentix {
+
 void FeedItemList::Append(std::unique_ptr<TMyRSSitem> item) {
   if (!item) {
     throw std::invalid_argument("FeedItemList::Append: no item");
@@ -9,3 +11,5 @@ void FeedItemList::Append(std::unique_ptr<TMyRSSitem> item) {
   std::string title = item->Title();
   entries_.emplace_back(std::move(title), std::move(item));
 }
+
+}  // namespace lentix

@@ -7,6 +7,8 @@
 
 #include "reading/MyRSSitem.h"
 
+namespace lentix {
+
 // The ordered item list the reading screen displays: entry i is the converted title of the i-th
 // accepted item together with the item itself, which the list owns.
 class FeedItemList {
@@ -22,3 +24,5 @@ class FeedItemList {
  private:
   std::vector<std::pair<std::string, std::unique_ptr<TMyRSSitem>>> entries_;
 };
+
+}  // namespace lentix

@@ -7,6 +7,8 @@
 #include "feeds/FeedDocument.h"
 #include "feeds/QuoteEntityFixer.h"
 
+namespace lentix {
+
 namespace {
 
 constexpr std::size_t kBlock = 1 << 16;
@@ -56,3 +58,5 @@ void FixQuoteEntities(const std::string& fileName) {
     throw;
   }
 }
+
+}  // namespace lentix

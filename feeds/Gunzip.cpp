@@ -10,6 +10,8 @@
 #include "feeds/CFile.h"
 #include "feeds/QuoteEntityFixer.h"
 
+namespace lentix {
+
 namespace {
 
 constexpr unsigned kDecompressBlock = 16384;
@@ -89,3 +91,5 @@ int GunzipFixedFile(const std::string& source, const std::string& target) {
   fixer.Finish();
   return CloseBoth(code, std::move(in), std::move(out));
 }
+
+}  // namespace lentix

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+namespace lentix {
+
 // Decompression stops once the output would pass this size: a reply that inflates further is a
 // bomb, not a feed.
 inline constexpr std::uint64_t kGunzipOutputLimit = std::uint64_t{64} << 20;
@@ -18,3 +20,5 @@ int GunzipFile(const std::string& source, const std::string& target);
 // bytes those two calls would leave in it, the document is never held whole. Same codes as
 // GunzipFile; a failed write throws std::system_error instead of giving -1.
 int GunzipFixedFile(const std::string& source, const std::string& target);
+
+}  // namespace lentix

@@ -8,6 +8,8 @@
 #include "app/ProgramFolder.h"
 #include "config/Regional.h"
 
+namespace lentix {
+
 std::string OfflineFolder() { return ProgramFolder() + "oldRSS/"; }
 
 void EnsureOfflineFolder() { std::filesystem::create_directories(OfflineFolder()); }
@@ -60,3 +62,5 @@ std::string OfflinePromptText(std::string_view feedName, std::string_view msgFee
   return std::string(msgFeedPresent) + " " + FileDateText(OfflineCopyPath(feedName)) +
          std::string(msgRedownload);
 }
+
+}  // namespace lentix

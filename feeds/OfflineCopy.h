@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+namespace lentix {
+
 // Offline copies of feeds: ProgramFolder() + "oldRSS/" + name + ".xml".
 
 // The folder of the copies, with a trailing "/".
@@ -28,3 +30,5 @@ inline constexpr char kOfflinePromptCaption[] = "Feed exists";
 // copy's FileDateText, then msgRedownload (which begins with its own punctuation).
 std::string OfflinePromptText(std::string_view feedName, std::string_view msgFeedPresent,
                               std::string_view msgRedownload);
+
+}  // namespace lentix

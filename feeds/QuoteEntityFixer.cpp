@@ -5,6 +5,8 @@
 
 #include "feeds/CFile.h"
 
+namespace lentix {
+
 namespace {
 
 // Bytes kept back at the end of a piece so that a reference or a CR LF is never cut in two.
@@ -117,3 +119,5 @@ void QuoteEntityFixer::Fix(bool atEnd) {
 void QuoteEntityFixer::Emit(const std::string& bytes) {
   WriteCFile(out_, bytes.data(), bytes.size(), outName_);
 }
+
+}  // namespace lentix

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace lentix {
+
 // Whether a document starting with these bytes (its first four, or all of a shorter one) is in
 // UTF-16: it has no byte-wise lines or references, so the quote fix leaves it as it is.
 bool StartsAsUtf16(std::string_view head);
@@ -30,3 +32,5 @@ class QuoteEntityFixer {
   std::string fixed_;    // fixed bytes not yet written
   char last_ = '\n';
 };
+
+}  // namespace lentix

@@ -13,6 +13,8 @@
 #include "feeds/Gunzip.h"
 #include "feeds/OfflineCopy.h"
 
+namespace lentix {
+
 namespace {
 
 void WriteWholeFile(const std::string& fileName, std::string_view bytes) {
@@ -69,3 +71,5 @@ FeedReadResult StoreFeedReply(std::string_view replyData, std::string_view feedN
   std::filesystem::remove(tmpInFile);
   return FeedReadResult::Ok;
 }
+
+}  // namespace lentix

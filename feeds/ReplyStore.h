@@ -4,6 +4,8 @@
 
 #include "feeds/FeedDocument.h"
 
+namespace lentix {
+
 // ProgramFolder() + "tmpinfile": the last reply body exactly as received.
 std::string TmpInFilePath();
 
@@ -25,3 +27,5 @@ std::string TmpInFilePath();
 // caller deletes nothing.
 FeedReadResult StoreFeedReply(std::string_view replyData, std::string_view feedName, int& fullSize,
                               FeedItemList& items, std::string* cause = nullptr);
+
+}  // namespace lentix

@@ -2,6 +2,8 @@
 
 #include "config/Regional.h"
 
+namespace lentix {
+
 namespace {
 double Kilobytes(double bytes) { return bytes / 1024; }
 // The cost of a KB figure taken as shown, rounded to one decimal.
@@ -20,3 +22,5 @@ std::string SavingsText(std::int64_t receivedBytes, std::uint64_t fullSize, doub
   }
   return text;
 }
+
+}  // namespace lentix

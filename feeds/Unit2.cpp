@@ -31,6 +31,8 @@
 #include "net/HttpClient.h"
 #include "reading/Unit5.h"
 
+namespace lentix {
+
 std::string MsgFeedPresent;
 std::string MsgRedownload;
 
@@ -274,3 +276,5 @@ void TForm2::editurlDrawItem(QPainter& canvas, int index, const QRect& rect, QSt
                   editurl->item(index)->text(),
                   ScreenFont("MS Sans Serif", -13, (state & QStyle::State_HasFocus) != 0));
 }
+
+}  // namespace lentix

@@ -11,6 +11,9 @@ class QListWidget;
 class QPainter;
 class QProgressBar;
 class QPushButton;
+
+namespace lentix {
+
 class TLHTTPClientComponent;
 
 // The two parts of the question asked before downloading a feed that has an offline copy: the
@@ -73,3 +76,5 @@ class TForm2 : public QWidget {
   // The feed the running request was sent for: its reply is stored under this name.
   std::string requestedFeed_;
 };
+
+}  // namespace lentix

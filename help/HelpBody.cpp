@@ -1,5 +1,7 @@
 #include "help/HelpBody.h"
 
+namespace lentix {
+
 const char* const kHelpBody =
     "Lentix legge i feed RSS da Internet\n"
     "in forma compressa: un feed compresso\n"
@@ -63,3 +65,5 @@ const char* const kHelpBody =
     "dominio. Lo spostamento verrebbe\n"
     "annunciato in anticipo sul sito.\n"
     "------------------------------------";
+
+}  // namespace lentix

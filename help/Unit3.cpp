@@ -16,6 +16,8 @@
 #include "config/LanguageQt.h"
 #include "help/HelpBody.h"
 
+namespace lentix {
+
 TForm3::TForm3() : Memo1(new QPlainTextEdit(this)) {
   setObjectName(QStringLiteral("Form3"));
   setWindowTitle(QStringLiteral("Guida"));
@@ -70,3 +72,5 @@ void TForm3::changeEvent(QEvent* event) {
     FormDeactivate();
   }
 }
+
+}  // namespace lentix

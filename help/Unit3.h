@@ -3,6 +3,8 @@
 
 class QPlainTextEdit;
 
+namespace lentix {
+
 // The help screen: a read-only memo with the server's address line and the help text, shown
 // modally and closed as soon as another window becomes active.
 class TForm3 : public QDialog {
@@ -19,3 +21,5 @@ class TForm3 : public QDialog {
  protected:
   void changeEvent(QEvent* event) override;
 };
+
+}  // namespace lentix

@@ -8,6 +8,8 @@
 
 #include "net/RequestUrl.h"
 
+namespace lentix {
+
 TLHTTPClientComponent::TLHTTPClientComponent(QObject* parent) : QObject(parent) {}
 
 TLHTTPClientComponent::~TLHTTPClientComponent() { Disconnect(); }
@@ -145,3 +147,5 @@ void TLHTTPClientComponent::Fail(const QString& message) {
 QString TLHTTPClientComponent::Where() const {
   return QString("%1://%2:%3").arg(tls_ ? "https" : "http", host_).arg(port_);
 }
+
+}  // namespace lentix

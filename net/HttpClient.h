@@ -10,6 +10,8 @@
 
 class QTcpSocket;
 
+namespace lentix {
+
 // The HTTP client of the download: sends one GET with only a Host header to the host, URI and
 // port set beforehand (over TLS with certificate checks when TLS is set) and reports the reply
 // through the Qt event loop:
@@ -70,3 +72,5 @@ class TLHTTPClientComponent : public QObject {
   std::uint64_t request_ = 0;
   QString tlsErrors_;
 };
+
+}  // namespace lentix

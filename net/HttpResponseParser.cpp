@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 
+namespace lentix {
+
 namespace {
 
 // A chunk-size line with its extensions; real ones are a few dozen bytes.
@@ -277,3 +279,5 @@ std::optional<std::string> HttpResponseParser::Header(std::string_view name) con
   }
   return std::nullopt;
 }
+
+}  // namespace lentix

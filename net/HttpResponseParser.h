@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace lentix {
+
 // A reply that breaks HTTP/1.1 framing; the message says what was wrong.
 class HttpProtocolError : public std::runtime_error {
  public:
@@ -71,3 +73,5 @@ class HttpResponseParser {
   std::uint64_t remaining_ = 0;
   std::uint64_t bodyReceived_ = 0;
 };
+
+}  // namespace lentix

@@ -5,6 +5,8 @@
 
 #include "common/TrailingSlash.h"
 
+namespace lentix {
+
 namespace {
 
 constexpr std::string_view kTlsScheme = "https://";
@@ -80,3 +82,5 @@ std::string RequestBytes(const RequestTarget& target) {
   bytes += "\r\n\r\n";
   return bytes;
 }
+
+}  // namespace lentix

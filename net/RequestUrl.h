@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+namespace lentix {
+
 // The address of a feed request: the server address with one trailing "/", "core.php?" and the
 // feed's URL as the whole query.
 std::string BuildRequestUrl(std::string_view serverUrl, std::string_view feedUrl);
@@ -26,3 +28,5 @@ RequestTarget SplitRequestUrl(std::string_view requestUrl);
 // ":<port>" when the port is not 80) and an empty line. Throws std::invalid_argument when the host
 // holds blanks or control bytes or the path holds bytes below 0x21.
 std::string RequestBytes(const RequestTarget& target);
+
+}  // namespace lentix

@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace lentix {
+
 namespace {
 
 constexpr bool IsTagSignificant(char c) { return c == '"' || c == '\'' || c == '<' || c == '>'; }
@@ -79,3 +81,5 @@ AngleCounts CountAngles(std::string_view text) {
   }
   return counts;
 }
+
+}  // namespace lentix

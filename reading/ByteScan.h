@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace lentix {
+
 // Fast searches over bytes for the scanner (SSE2 where the machine has it).
 
 // The first of '"', '\'', '<' and '>' in [p, end), or end.
@@ -15,3 +17,5 @@ struct AngleCounts {
   std::size_t greater = 0;
 };
 AngleCounts CountAngles(std::string_view text);
+
+}  // namespace lentix

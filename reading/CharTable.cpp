@@ -1,5 +1,7 @@
 #include "reading/CharTable.h"
 
+namespace lentix {
+
 namespace {
 
 // Windows-1252 bytes 0x80..0x9F; the five bytes it leaves undefined keep their C1 code point.
@@ -48,3 +50,5 @@ std::size_t EncodeUtf8(char32_t c, char* out) {
   out[3] = static_cast<char>(0x80 | (c & 0x3F));
   return 4;
 }
+
+}  // namespace lentix

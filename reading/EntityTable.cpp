@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace lentix {
+
 const std::array<EntityPair, 100> EntityTable = {
     {{"&quot;", "&#34;"},    {"&amp;", "&#38;"},     {"&lt;", "&#60;"},      {"&gt;", "&#62;"},
      {"&nbsp;", "&#160;"},   {"&iexcl;", "&#161;"},  {"&cent;", "&#162;"},   {"&pound;", "&#163;"},
@@ -86,3 +88,5 @@ int FindEntityCode(std::string_view name) {
   }
   return -1;
 }
+
+}  // namespace lentix

@@ -2,6 +2,8 @@
 #include <array>
 #include <string_view>
 
+namespace lentix {
+
 // A named character reference and the numeric reference that replaces it.
 struct EntityPair {
   std::string_view name;     // "&eacute;"
@@ -13,3 +15,5 @@ extern const std::array<EntityPair, 100> EntityTable;
 
 // The code of the numeric reference that replaces name ("&eacute;" gives 233), or -1.
 int FindEntityCode(std::string_view name);
+
+}  // namespace lentix

@@ -2,6 +2,8 @@
 
 #include "feeds/FeedItemList.h"
 
+namespace lentix {
+
 FeedItemListModel::FeedItemListModel(const FeedItemList& items, QObject* parent)
     : QAbstractListModel(parent), items_(items) {}
 
@@ -15,3 +17,5 @@ QVariant FeedItemListModel::data(const QModelIndex& index, int role) const {
   }
   return QString::fromStdString(items_.TitleAt(static_cast<std::size_t>(index.row())));
 }
+
+}  // namespace lentix

@@ -1,6 +1,8 @@
 #pragma once
 #include <QAbstractListModel>
 
+namespace lentix {
+
 class FeedItemList;
 
 // Shows the item list to the reading screen's title list: one row per entry, its title text.
@@ -18,3 +20,5 @@ class FeedItemListModel : public QAbstractListModel {
  private:
   const FeedItemList& items_;
 };
+
+}  // namespace lentix

@@ -1,5 +1,7 @@
 #include "reading/HTMLParam.h"
 
+namespace lentix {
+
 void THTMLParam::Parse(std::string_view raw, TextArena& arena) {
   Raw = raw;
   Value = {};
@@ -14,3 +16,5 @@ void THTMLParam::Parse(std::string_view raw, TextArena& arena) {
   }
   Key = arena.Upper(key);
 }
+
+}  // namespace lentix

@@ -3,6 +3,8 @@
 
 #include "reading/TextArena.h"
 
+namespace lentix {
+
 // One parameter of a tag, such as href='x'. Its strings live in the parser's arena.
 class THTMLParam {
  public:
@@ -12,3 +14,5 @@ class THTMLParam {
   std::string_view Key;    // the text before the first "=" (all of Raw without one), upper case
   std::string_view Value;  // the text after the first "=", without one pair of matching quotes
 };
+
+}  // namespace lentix

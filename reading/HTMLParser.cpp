@@ -5,6 +5,8 @@
 #include "reading/ByteScan.h"
 #include "reading/TextCleaning.h"
 
+namespace lentix {
+
 void THTMLParser::Scan(std::string_view text) {
   // The elements' raw bytes are views of the copy; a text sink needs none.
   const std::string_view input = TextSink != nullptr ? text : arena_.Copy(text);
@@ -140,3 +142,5 @@ void THTMLParser::ClearElements() {
   TagBuffer.Own();
   arena_.Release();
 }
+
+}  // namespace lentix

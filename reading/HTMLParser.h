@@ -9,6 +9,8 @@
 #include "reading/PendingBytes.h"
 #include "reading/TextArena.h"
 
+namespace lentix {
+
 using THTMLElement = std::variant<THTMLTag, THTMLText>;
 
 // Splits a fragment of HTML, however broken, into tags and cleaned text pieces in document order.
@@ -42,3 +44,5 @@ class THTMLParser {
   std::string* TextSink = nullptr;
   TextArena arena_;  // the scanned texts and the elements' strings; released with the elements
 };
+
+}  // namespace lentix

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace lentix {
+
 namespace {
 
 bool HasCrLf(std::string_view raw) {
@@ -131,3 +133,5 @@ void THTMLTag::Parse(std::string_view raw, TextArena& arena) {
   }
   Params = params.Items();
 }
+
+}  // namespace lentix

@@ -5,6 +5,8 @@
 #include "reading/HTMLParam.h"
 #include "reading/TextArena.h"
 
+namespace lentix {
+
 // One tag: its content between the angle brackets, split into a name and parameters. Its strings
 // and parameters live in the parser's arena.
 class THTMLTag {
@@ -15,3 +17,5 @@ class THTMLTag {
   std::string_view Name;  // upper case, up to the first space: "B", "/P", "BR/", "!--", "!DOCTYPE"
   std::span<const THTMLParam> Params;
 };
+
+}  // namespace lentix

@@ -3,6 +3,8 @@
 
 #include "reading/TextArena.h"
 
+namespace lentix {
+
 // One text piece between two tags. Its strings live in the parser's arena.
 class THTMLText {
  public:
@@ -11,3 +13,5 @@ class THTMLText {
   std::string_view Raw;   // exactly as collected
   std::string_view Text;  // cleaned: leading CR LF pairs gone, spaces collapsed, references decoded
 };
+
+}  // namespace lentix

@@ -1,5 +1,7 @@
 #include "reading/HtmlToText.h"
 
+namespace lentix {
+
 thread_local std::unique_ptr<THTMLParser> SharedParser;
 
 std::string HtmlToText(std::string_view raw) {
@@ -13,3 +15,5 @@ std::string HtmlToText(std::string_view raw) {
   SharedParser->SendTextTo(nullptr);
   return result;
 }
+
+}  // namespace lentix

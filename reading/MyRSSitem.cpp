@@ -2,6 +2,8 @@
 
 #include "reading/HtmlToText.h"
 
+namespace lentix {
+
 TMyRSSitem::TMyRSSitem(std::string_view rawTitle, std::string_view rawDescription) {
   SetTitle(rawTitle);
   SetDescription(rawDescription);
@@ -14,3 +16,5 @@ const std::string& TMyRSSitem::Description() const { return description_; }
 void TMyRSSitem::SetTitle(std::string_view raw) { title_ = HtmlToText(raw); }
 
 void TMyRSSitem::SetDescription(std::string_view raw) { description_ = HtmlToText(raw); }
+
+}  // namespace lentix

@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+namespace lentix {
+
 // One feed item; its title and description are kept only as plain text.
 class TMyRSSitem {
  public:
@@ -15,3 +17,5 @@ class TMyRSSitem {
   std::string title_;
   std::string description_;
 };
+
+}  // namespace lentix

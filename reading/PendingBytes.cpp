@@ -1,5 +1,7 @@
 #include "reading/PendingBytes.h"
 
+namespace lentix {
+
 void PendingBytes::Append(const char* from, const char* to) {
   if (from == to) {
     return;
@@ -27,3 +29,5 @@ void PendingBytes::Clear() {
   copy_.clear();
   owned_ = false;
 }
+
+}  // namespace lentix

@@ -4,6 +4,8 @@
 
 #include "reading/TextArena.h"
 
+namespace lentix {
+
 // The bytes a scanner has collected since its last element. While they lie side by side in the
 // scanned input, which the scanner keeps in its arena, they are only a view of it; bytes that are
 // not (after a dropped byte, or across two inputs) are copied into a buffer of their own.
@@ -23,3 +25,5 @@ class PendingBytes {
   std::string copy_;
   bool owned_ = false;
 };
+
+}  // namespace lentix

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace lentix {
+
 std::string_view TextArena::Copy(std::string_view text) {
   if (text.empty()) {
     return {};
@@ -23,3 +25,5 @@ std::string_view TextArena::Upper(std::string_view text) {
                  [&](char c) { return lower(c) ? static_cast<char>(c - 'a' + 'A') : c; });
   return {copy, text.size()};
 }
+
+}  // namespace lentix

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <type_traits>
 
+namespace lentix {
+
 // Storage for a parser's scanned texts and its elements' strings and parameter lists: bump
 // allocation, released all at once, so the elements hold only views and need no destruction.
 class TextArena {
@@ -43,3 +45,5 @@ class TextArena {
  private:
   std::pmr::monotonic_buffer_resource memory_;
 };
+
+}  // namespace lentix

@@ -5,6 +5,8 @@
 #include "reading/CharTable.h"
 #include "reading/EntityTable.h"
 
+namespace lentix {
+
 namespace {
 
 int HexDigit(char c) {
@@ -108,3 +110,5 @@ std::size_t CleanText(std::string_view raw, char* out) {
   }
   return o - out;
 }
+
+}  // namespace lentix

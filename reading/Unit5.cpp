@@ -17,6 +17,8 @@
 #include "reading/FeedItemListModel.h"
 #include "reading/Unit6.h"
 
+namespace lentix {
+
 namespace {
 constexpr int kDesignWidth = 240;
 constexpr int kDesignHeight = 210;
@@ -146,3 +148,5 @@ void TForm5::titoliDrawItem(QPainter& canvas, int index, const QRect& rect, QSty
                   QString::fromStdString(items_.TitleAt(static_cast<std::size_t>(index))),
                   ScreenFont("MS Sans Serif", -12));
 }
+
+}  // namespace lentix

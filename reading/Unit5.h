@@ -6,12 +6,15 @@
 
 #include "feeds/FeedItemList.h"
 
-class FeedItemListModel;
-class ImageButton;
 class QLabel;
 class QListView;
 class QPainter;
 class QPlainTextEdit;
+
+namespace lentix {
+
+class FeedItemListModel;
+class ImageButton;
 
 // The reading screen: the titles of the feed read last, its name, and the chosen item's text.
 class TForm5 : public QWidget {
@@ -44,3 +47,5 @@ class TForm5 : public QWidget {
   FeedItemList items_;
   FeedItemListModel* model_;
 };
+
+}  // namespace lentix

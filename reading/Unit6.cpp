@@ -9,6 +9,8 @@
 #include "app/ScreenHelpers.h"
 #include "app/WorkArea.h"
 
+namespace lentix {
+
 namespace {
 constexpr int kDesignWidth = 240;
 constexpr int kDesignHeight = 210;
@@ -80,3 +82,5 @@ void TForm6::changeEvent(QEvent* event) {
     FormDeactivate();
   }
 }
+
+}  // namespace lentix

@@ -2,6 +2,9 @@
 #include <QDialog>
 
 class QPlainTextEdit;
+
+namespace lentix {
+
 class ImageButton;
 
 // The full text view: the reading screen's text over nearly the whole screen, shown modally.
@@ -25,3 +28,5 @@ class TForm6 : public QDialog {
  protected:
   void changeEvent(QEvent* event) override;
 };
+
+}  // namespace lentix

@@ -5,6 +5,8 @@
 
 #include "xml/XmlReader.h"
 
+namespace lentix {
+
 namespace {
 
 constexpr std::size_t kTextBlock = 1 << 16;
@@ -97,3 +99,5 @@ XmlDocument ParseXmlFile(const std::string& fileName) {
   ReadXmlFile(fileName, builder);
   return builder.Finish();
 }
+
+}  // namespace lentix

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace lentix {
+
 // A small document tree over expat: elements, text and CDATA sections, in document order.
 // Comments and processing instructions are not kept; character data made only of blanks, tabs,
 // CR and LF does not become a node. Values are UTF-8 whatever the document's encoding.
@@ -80,3 +82,5 @@ XmlDocument ParseXml(std::string_view bytes);
 // Parses the named file, streaming it through the parser. Throws XmlError, or std::system_error
 // when the file cannot be opened or read.
 XmlDocument ParseXmlFile(const std::string& fileName);
+
+}  // namespace lentix

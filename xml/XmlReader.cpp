@@ -10,6 +10,8 @@
 #include <new>
 #include <system_error>
 
+namespace lentix {
+
 namespace {
 
 constexpr int kParseSlice = 1 << 16;
@@ -175,3 +177,5 @@ void ReadXmlFile(const std::string& fileName, XmlNodeHandler& handler) {
   XmlNodeReader reader(handler);
   reader.ParseFile(file.get(), fileName);
 }
+
+}  // namespace lentix

@@ -5,6 +5,8 @@
 
 #include "xml/XmlDocument.h"
 
+namespace lentix {
+
 // The nodes of a document as they are read, in document order: exactly the nodes an XmlDocument
 // would hold, for readers that need a few values and no tree.
 class XmlNodeHandler {
@@ -24,3 +26,5 @@ void ReadXml(std::string_view bytes, XmlNodeHandler& handler);
 // Streams the named file through the parser. Throws XmlError, std::system_error when the file
 // cannot be opened or read, or what the handler throws.
 void ReadXmlFile(const std::string& fileName, XmlNodeHandler& handler);
+
+}  // namespace lentix

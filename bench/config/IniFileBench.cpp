@@ -13,6 +13,8 @@
 
 #include "config/IniFile.h"
 
+namespace lentix {
+
 namespace {
 
 class BenchFile {
@@ -87,5 +89,7 @@ void BM_OneWriteTextInMemory(benchmark::State& state) {
 BENCHMARK(BM_OneWriteTextInMemory);
 
 }  // namespace
+
+}  // namespace lentix
 
 BENCHMARK_MAIN();

@@ -14,6 +14,8 @@
 #include "feeds/ReplyStore.h"
 #include "xml/XmlDocument.h"
 
+namespace lentix {
+
 namespace {
 
 const std::filesystem::path kCorpus =
@@ -205,5 +207,7 @@ BENCHMARK(BM_XmlTreeOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainExpat)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace lentix
 
 BENCHMARK_MAIN();

@@ -6,6 +6,8 @@
 #include "CorpusTexts.h"
 #include "reading/HtmlToText.h"
 
+namespace lentix {
+
 namespace {
 
 const std::vector<std::string>& FeedTexts() {
@@ -82,5 +84,7 @@ BENCHMARK_CAPTURE(BM_WorstCase, space, std::string(" "))->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(BM_WorstCase, amp_reference, std::string("&amp;"))->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace lentix
 
 BENCHMARK_MAIN();

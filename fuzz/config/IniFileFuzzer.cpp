@@ -19,6 +19,8 @@
 
 #include "config/IniFile.h"
 
+namespace lentix {
+
 namespace {
 
 void Check(bool condition, const char* what) {
@@ -200,3 +202,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace lentix

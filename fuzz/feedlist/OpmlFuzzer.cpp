@@ -5,6 +5,8 @@
 
 #include "feedlist/Opml.h"
 
+namespace lentix {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
     for (const OpmlFeed& feed :
@@ -19,3 +21,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace lentix

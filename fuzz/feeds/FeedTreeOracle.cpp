@@ -7,6 +7,8 @@
 
 #include "xml/XmlDocument.h"
 
+namespace lentix {
+
 namespace {
 
 // The first child's value: its text, empty for an element, nothing without a child.
@@ -101,3 +103,5 @@ FeedTreeReading ReadFeedTree(std::string_view bytes) {
   }
   return reading;
 }
+
+}  // namespace lentix

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+namespace lentix {
+
 // The feed document rules applied to the whole document tree, node by node: the reference the
 // streaming reader is checked against.
 struct FeedTreeReading {
@@ -14,3 +16,5 @@ struct FeedTreeReading {
 };
 
 FeedTreeReading ReadFeedTree(std::string_view bytes);
+
+}  // namespace lentix

@@ -5,6 +5,8 @@
 
 #include "support/TempDir.h"
 
+namespace lentix {
+
 namespace {
 // In memory when the system offers it: a disk-backed temporary folder makes every run ~20 times
 // slower.
@@ -26,3 +28,5 @@ std::string WriteFuzzInput(const std::string& name, const std::uint8_t* data, st
   lentix::test::WriteFileBytes(path, std::string_view(reinterpret_cast<const char*>(data), size));
   return path;
 }
+
+}  // namespace lentix

@@ -11,6 +11,8 @@
 #include "feeds/FeedDocument.h"
 #include "feeds/Gunzip.h"
 
+namespace lentix {
+
 namespace {
 
 std::string ReadAll(const std::string& fileName) {
@@ -44,3 +46,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace lentix

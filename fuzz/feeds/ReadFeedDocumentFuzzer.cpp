@@ -7,6 +7,8 @@
 #include "FuzzTempFile.h"
 #include "feeds/FeedDocument.h"
 
+namespace lentix {
+
 namespace {
 
 bool SameItems(const FeedItemList& items, const FeedTreeReading& expected) {
@@ -48,3 +50,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace lentix

@@ -7,6 +7,8 @@
 
 #include "net/HttpResponseParser.h"
 
+namespace lentix {
+
 namespace {
 
 struct Outcome {
@@ -63,3 +65,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace lentix

@@ -10,6 +10,8 @@
 #include "ReferenceHtml.h"
 #include "reading/HtmlToText.h"
 
+namespace lentix {
+
 namespace {
 
 void Check(bool same, std::string_view what, std::string_view html) {
@@ -44,3 +46,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(HtmlToText(html) == text, "HtmlToText", html);
   return 0;
 }
+
+}  // namespace lentix

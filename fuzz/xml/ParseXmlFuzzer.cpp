@@ -4,6 +4,8 @@
 
 #include "xml/XmlDocument.h"
 
+namespace lentix {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
     XmlDocument document = ParseXml(std::string_view(reinterpret_cast<const char*>(data), size));
@@ -22,3 +24,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace lentix

@@ -7,6 +7,8 @@
 #include "app/EmbeddedImages.h"
 #include "app/SharedBitmaps.h"
 
+namespace lentix::test {
+
 namespace {
 
 struct Picture {
@@ -62,3 +64,5 @@ TEST(SharedBitmaps, AreThePacketAndItemPicturesWhileLoaded) {
 }
 
 }  // namespace
+
+}  // namespace lentix::test

@@ -3,6 +3,8 @@
 #include "app/ProgramFolder.h"
 #include "common/TrailingSlash.h"
 
+namespace lentix::test {
+
 TEST(EnsureTrailingSlash, AddsExactlyOneSlash) {
   struct Case {
     const char* in;
@@ -21,3 +23,5 @@ TEST(ProgramFolder, IsTheExecutablesFolderWithOneSlash) {
   SetProgramFolder("/tmp/x/");
   EXPECT_EQ(ProgramFolder(), "/tmp/x/");
 }
+
+}  // namespace lentix::test

@@ -5,6 +5,8 @@
 #include "app/StrToFloat.h"
 #include "config/Regional.h"
 
+namespace lentix::test {
+
 namespace {
 
 TEST(StrToFloat, ReadsNumbersWithTheRegionalDecimalSeparator) {
@@ -48,3 +50,5 @@ TEST(StrToFloat, ATextThatIsNotANumberThrowsNamingIt) {
 }
 
 }  // namespace
+
+}  // namespace lentix::test

@@ -9,6 +9,8 @@
 #include "support/SourcePath.h"
 #include "support/TempDir.h"
 
+namespace lentix::test {
+
 using lentix::test::ReadFileBytes;
 using lentix::test::SourceDir;
 using lentix::test::TempDir;
@@ -74,3 +76,5 @@ TEST(IniFileGolden, EveryFilePair) {
   }
   EXPECT_GE(files, 6);
 }
+
+}  // namespace lentix::test

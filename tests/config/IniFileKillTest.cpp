@@ -14,6 +14,8 @@
 #include "config/IniFile.h"
 #include "support/TempDir.h"
 
+namespace lentix::test {
+
 using lentix::test::ReadFileBytes;
 using lentix::test::TempDir;
 
@@ -151,3 +153,5 @@ TEST(IniFileAtomicReplace, AWriterKilledAtRandomMomentsLeavesACompleteOldOrNewFi
   EXPECT_EQ(GenerationOf(ReadFileBytes(path)), last + 1);
   EXPECT_FALSE(std::filesystem::exists(temporary));
 }
+
+}  // namespace lentix::test

@@ -12,6 +12,8 @@
 #include "config/IniFile.h"
 #include "support/TempDir.h"
 
+namespace lentix::test {
+
 using lentix::test::ReadFileBytes;
 using lentix::test::TempDir;
 using lentix::test::WriteFileBytes;
@@ -227,3 +229,5 @@ TEST(IniFileAtomicReplace, KeepsPermissionsAndWritesThroughASymbolicLink) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
   EXPECT_EQ(ReadFileBytes(dir / "real" / "target.ini"), "[x]\r\ny=1\r\nz=2\r\n");
 }
+
+}  // namespace lentix::test

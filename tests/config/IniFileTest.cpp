@@ -7,6 +7,8 @@
 #include "config/IniFile.h"
 #include "support/TempDir.h"
 
+namespace lentix::test {
+
 using lentix::test::ReadFileBytes;
 using lentix::test::TempDir;
 using lentix::test::WriteFileBytes;
@@ -359,3 +361,5 @@ TEST_F(IniFixture, TwoObjectsOnTheSameFileSeeEachOthersWrites) {
   EXPECT_FALSE(first.KeyExists("urls", "b"));  // read once, at creation
   EXPECT_TRUE(TIniFile(Path()).KeyExists("urls", "b"));
 }
+
+}  // namespace lentix::test

@@ -22,6 +22,8 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
+namespace lentix::test {
+
 using lentix::test::ReadFileBytes;
 using lentix::test::ScriptedDevice;
 using lentix::test::ScriptedDialogs;
@@ -310,3 +312,5 @@ TEST_F(LanguageFixture, TheChoiceShowsAfterTheNextStart) {
   EXPECT_EQ(third->label3->text(), QStringLiteral("Guida"));
   EXPECT_EQ(dialogs.Texts().size(), 1u);
 }
+
+}  // namespace lentix::test

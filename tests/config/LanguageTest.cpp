@@ -7,6 +7,8 @@
 #include "config/Language.h"
 #include "support/TempDir.h"
 
+namespace lentix::test {
+
 using lentix::test::TempDir;
 using lentix::test::WriteFileBytes;
 
@@ -118,3 +120,5 @@ TEST(PathFileName, TheTextAfterTheLastSlash) {
   EXPECT_EQ(PathFileName("/dir/"), "");
   EXPECT_EQ(PathFileName("C:\\lang\\English.lng"), "C:\\lang\\English.lng");
 }
+
+}  // namespace lentix::test

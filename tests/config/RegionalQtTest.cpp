@@ -10,6 +10,8 @@
 #include "config/Regional.h"
 #include "config/RegionalQt.h"
 
+namespace lentix::test {
+
 namespace {
 
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
@@ -84,3 +86,5 @@ TEST(RegionalFromLocale, DatesAndTimesAreFormattedAsQtFormatsThem) {
   }
   EXPECT_GT(compared, 20);
 }
+
+}  // namespace lentix::test

@@ -10,6 +10,8 @@
 #include "config/Regional.h"
 #include "support/TempDir.h"
 
+namespace lentix::test {
+
 using lentix::test::ReadFileBytes;
 using lentix::test::TempDir;
 using lentix::test::WriteFileBytes;
@@ -370,3 +372,5 @@ TEST(FormatDateTime, OutOfRangeFieldsDoNotCrash) {
   EXPECT_NO_THROW(
       FormatDateTime("d dd ddd dddd M MM MMM MMMM yy yyyy h hh H HH m mm s ss t AP", odd));
 }
+
+}  // namespace lentix::test

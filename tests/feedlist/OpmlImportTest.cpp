@@ -8,6 +8,8 @@
 #include "support/SourcePath.h"
 #include "support/TempDir.h"
 
+namespace lentix::test {
+
 namespace {
 
 using lentix::test::ReadFileBytes;
@@ -121,3 +123,5 @@ TEST_F(OpmlImportTest, ImportsAFeedAThousandLevelsDeep) {
 }
 
 }  // namespace
+
+}  // namespace lentix::test

@@ -7,6 +7,8 @@
 #include "support/SourcePath.h"
 #include "support/TempDir.h"
 
+namespace lentix::test {
+
 namespace {
 
 using lentix::test::ReadFileBytes;
@@ -59,3 +61,5 @@ TEST(CorpusFeeds, TitlesAndCounts) {
 }
 
 }  // namespace
+
+}  // namespace lentix::test

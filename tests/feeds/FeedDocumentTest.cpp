@@ -5,6 +5,8 @@
 #include "feeds/FeedDocument.h"
 #include "support/TempDir.h"
 
+namespace lentix::test {
+
 namespace {
 
 using lentix::test::TempDir;
@@ -224,3 +226,5 @@ TEST(ReadFeedDocument, ReadingTwiceGivesTheSameListAndConvertsTheItems) {
 }
 
 }  // namespace
+
+}  // namespace lentix::test

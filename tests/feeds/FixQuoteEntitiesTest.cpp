@@ -6,6 +6,8 @@
 #include "feeds/FeedDocument.h"
 #include "support/TempDir.h"
 
+namespace lentix::test {
+
 namespace {
 
 using lentix::test::ReadFileBytes;
@@ -92,3 +94,5 @@ TEST(FixQuoteEntities, MissingFileIsAnError) {
 }
 
 }  // namespace
+
+}  // namespace lentix::test

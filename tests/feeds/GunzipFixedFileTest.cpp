@@ -7,6 +7,8 @@
 #include "feeds/Gunzip.h"
 #include "support/TempDir.h"
 
+namespace lentix::test {
+
 namespace {
 
 using lentix::test::GzipBytes;
@@ -72,3 +74,5 @@ TEST(GunzipFixedFile, LeavesTheBytesOfGunzipThenQuoteFix) {
 }
 
 }  // namespace
+
+}  // namespace lentix::test

@@ -9,6 +9,8 @@
 #include "feeds/Gunzip.h"
 #include "support/TempDir.h"
 
+namespace lentix::test {
+
 namespace {
 
 using lentix::test::GzipBytes;
@@ -113,3 +115,5 @@ TEST(GunzipFile, FilesThatCannotBeOpenedAreErrorsNamingThem) {
 }
 
 }  // namespace
+
+}  // namespace lentix::test

@@ -10,6 +10,8 @@
 #include "feeds/OfflineCopy.h"
 #include "support/TempDir.h"
 
+namespace lentix::test {
+
 namespace {
 
 using lentix::test::TempDir;
@@ -109,3 +111,5 @@ TEST_F(OfflineCopy, HintUsesTheEncodedFileButShowsTheName) {
 }
 
 }  // namespace
+
+}  // namespace lentix::test

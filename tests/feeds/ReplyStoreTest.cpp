@@ -9,6 +9,8 @@
 #include "feeds/ReplyStore.h"
 #include "support/TempDir.h"
 
+namespace lentix::test {
+
 namespace {
 
 using lentix::test::GzipBytes;
@@ -163,3 +165,5 @@ TEST_F(StoreFeedReplyTest, FileSystemFailuresAreErrorsWithTheirCause) {
 }
 
 }  // namespace
+
+}  // namespace lentix::test

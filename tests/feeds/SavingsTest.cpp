@@ -5,6 +5,8 @@
 #include "config/Regional.h"
 #include "feeds/Savings.h"
 
+namespace lentix::test {
+
 namespace {
 
 TEST(SavingsText, FiguresAndCosts) {
@@ -41,3 +43,5 @@ TEST(SavingsText, UsesTheRegionalDecimalSeparatorOnly) {
 }
 
 }  // namespace
+
+}  // namespace lentix::test

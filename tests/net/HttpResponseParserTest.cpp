@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <tuple>
 
+namespace lentix::test {
+
 namespace {
 
 struct ParseCase {
@@ -172,3 +174,5 @@ TEST(HttpResponseParser, TellsWhenTheHeadIsComplete) {
 }
 
 }  // namespace
+
+}  // namespace lentix::test

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace lentix::test {
+
 namespace {
 
 struct WireCase {
@@ -88,3 +90,5 @@ TEST(RequestBytes, RefusesAPathThatWouldSplitTheRequestLine) {
 }
 
 }  // namespace
+
+}  // namespace lentix::test

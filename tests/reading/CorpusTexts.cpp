@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string_view>
 
+namespace lentix::test {
+
 namespace {
 
 struct Collector {
@@ -75,3 +77,5 @@ std::vector<std::string> CorpusTexts(const std::filesystem::path& folder) {
   }
   return texts;
 }
+
+}  // namespace lentix::test

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace lentix::test {
+
 namespace {
 
 std::string Escaped(std::string_view bytes) {
@@ -55,3 +57,5 @@ std::ostream& operator<<(std::ostream& out, const ElementRecord& record) {
   }
   return out;
 }
+
+}  // namespace lentix::test

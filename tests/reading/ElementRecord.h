@@ -6,6 +6,8 @@
 
 #include "reading/HTMLParser.h"
 
+namespace lentix::test {
+
 // A plain copy of one element, so that the parser's result and the reference's compare directly.
 struct ElementRecord {
   using Param = std::array<std::string, 3>;  // Raw, Key, Value
@@ -24,3 +26,5 @@ std::vector<ElementRecord> ParseRecords(std::string_view html);
 
 // Shows control and non-ASCII bytes escaped, so failures are readable.
 std::ostream& operator<<(std::ostream& out, const ElementRecord& record);
+
+}  // namespace lentix::test

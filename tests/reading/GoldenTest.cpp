@@ -6,6 +6,8 @@
 #include "support/SourcePath.h"
 #include "support/TempDir.h"
 
+namespace lentix::test {
+
 namespace {
 
 // Each tests/data/reading/<name>.html beside its <name>.expected output.
@@ -43,3 +45,5 @@ TEST(HtmlToTextGolden, CorpusTextsMatchTheReference) {
 }
 
 }  // namespace
+
+}  // namespace lentix::test

@@ -3,6 +3,8 @@
 #include "ElementRecord.h"
 #include "reading/HTMLParser.h"
 
+namespace lentix::test {
+
 namespace {
 
 ElementRecord Text(std::string raw, std::string text) { return {false, raw, text, {}}; }
@@ -94,3 +96,5 @@ TEST(THTMLParser, ElementsGrowUntilCleared) {
 }
 
 }  // namespace
+
+}  // namespace lentix::test

@@ -6,6 +6,8 @@
 #include "ReferenceHtml.h"
 #include "reading/HtmlToText.h"
 
+namespace lentix::test {
+
 namespace {
 
 // The pieces that make the rules bite: angle brackets, quotes, comments, ampersands, references
@@ -165,3 +167,5 @@ TEST(HtmlDifferential, ScanningInChunksIntoATextGivesTheWholeText) {
 }
 
 }  // namespace
+
+}  // namespace lentix::test

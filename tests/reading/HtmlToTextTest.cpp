@@ -3,6 +3,8 @@
 #include "reading/HtmlToText.h"
 #include "reading/MyRSSitem.h"
 
+namespace lentix::test {
+
 namespace {
 
 struct Case {
@@ -67,3 +69,5 @@ TEST(TMyRSSitem, KeepsTitleAndDescriptionAsPlainText) {
 }
 
 }  // namespace
+
+}  // namespace lentix::test

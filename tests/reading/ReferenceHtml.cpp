@@ -3,6 +3,8 @@
 #include "reading/CharTable.h"
 #include "reading/EntityTable.h"
 
+namespace lentix::test {
+
 namespace reference {
 namespace {
 
@@ -291,3 +293,5 @@ std::string HtmlToText(std::string_view html) {
 }
 
 }  // namespace reference
+
+}  // namespace lentix::test

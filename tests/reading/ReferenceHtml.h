@@ -5,6 +5,8 @@
 
 #include "ElementRecord.h"
 
+namespace lentix::test {
+
 // The tokenizer and HTML-to-text written step by step from their rules, as repeated edits of
 // strings, with no care for speed. The product's linear versions must give the same results.
 namespace reference {
@@ -13,3 +15,5 @@ std::vector<ElementRecord> Elements(std::string_view html);
 std::string HtmlToText(std::string_view html);
 
 }  // namespace reference
+
+}  // namespace lentix::test

@@ -6,6 +6,8 @@
 #include "reading/CharTable.h"
 #include "reading/EntityTable.h"
 
+namespace lentix::test {
+
 namespace {
 
 TEST(CharTable, MapsCodesToWindows1252AndLatin1Characters) {
@@ -62,3 +64,5 @@ TEST(EntityTable, FindsNamesWithTheirCaseOnly) {
 }
 
 }  // namespace
+
+}  // namespace lentix::test

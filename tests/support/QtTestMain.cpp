@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   // The screens are tried with the faces the reader uses.
-  if (const std::string problem = RegisterScreenFonts(); !problem.empty()) {
+  if (const std::string problem = lentix::RegisterScreenFonts(); !problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
   }

@@ -2,6 +2,8 @@
 
 #include "feeds/DownloadFigures.h"
 
+namespace lentix::test {
+
 namespace {
 
 TEST(DownloadFigures, ProgressMaximumIsTenPercentAboveTheLengthTiesToEven) {
@@ -34,3 +36,5 @@ TEST(DownloadFigures, TrailerIsReadOnlyInsideTheReceivedBytes) {
 }
 
 }  // namespace
+
+}  // namespace lentix::test

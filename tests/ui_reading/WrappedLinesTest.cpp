@@ -6,6 +6,8 @@
 #include "app/OwnerDrawList.h"
 #include "app/ScreenHelpers.h"
 
+namespace lentix::test {
+
 namespace {
 
 const QChar kEllipsis(0x2026);
@@ -52,3 +54,5 @@ TEST(WrappedLines, LineBreaksInTheTextStartNewLines) {
 }
 
 }  // namespace
+
+}  // namespace lentix::test

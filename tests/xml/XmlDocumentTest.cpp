@@ -6,6 +6,8 @@
 #include "support/TempDir.h"
 #include "xml/XmlDocument.h"
 
+namespace lentix::test {
+
 namespace {
 
 // The tree as compact text: E(name attr=value)[children], T"text", C"cdata".
@@ -178,3 +180,5 @@ TEST(XmlDocument, DeepNestingNeitherOverflowsNorLeaks) {
 }
 
 }  // namespace
+
+}  // namespace lentix::test

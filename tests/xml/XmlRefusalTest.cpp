@@ -5,6 +5,8 @@
 #include "support/TempDir.h"
 #include "xml/XmlDocument.h"
 
+namespace lentix::test {
+
 namespace {
 
 std::string ErrorOf(const std::string& xml) {
@@ -51,3 +53,5 @@ TEST(XmlRefusal, BillionLaughsIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace lentix::test
