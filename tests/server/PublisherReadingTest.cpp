@@ -146,6 +146,10 @@ TEST(PublisherReadingTest, Encodings) {
        "",
        {{"don’t", "– “q”"}}},
       {"undeclared KOI8-R", Rss(Item(koi8, "d")), "", {{russian, "d"}}},
+      {"declared UTF-8, sent as KOI8-R",
+       "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + Rss(Item(koi8, "d")),
+       "",
+       {{russian, "d"}}},
       {"undeclared Shift_JIS", Rss(Item(shift_jis, "d")), "", {{japanese, "d"}}},
       {"a few Latin-1 bytes without a declaration", Rss(Item("Jos\xE9", "d")), "", {{"José", "d"}}},
   });
