@@ -215,7 +215,14 @@ TEST(PublisherReadingTest, WhereTheTextLives) {
 }
 
 TEST(PublisherReadingTest, HtmlAsABrowserShowsIt) {
+  std::string deep_html;
+  for (int i = 0; i < 1000; ++i) deep_html += "<div>";
+  deep_html += "deep &amp; &eacute;";
   ExpectShown({
+      {"mark-up nested deeper than any page: tags dropped, references resolved",
+       Rss(Item("T", "<![CDATA[" + deep_html + "]]>")),
+       "",
+       {{"T", "deep & é"}}},
       {"script, style, template, noscript, comments dropped",
        Rss(Item("T",
                 "<![CDATA[<p>a<script>track()</script><style>p{}</style>"
