@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "server/text/HtmlEntities.h"
@@ -206,6 +207,16 @@ void RenderTree(const GumboNode* root, TextBuilder& text) {
   }
 }
 
+// The five names XML shares with HTML, which the HTML 4 table leaves out.
+std::optional<char32_t> MarkupReference(std::string_view name) {
+  static constexpr std::pair<std::string_view, char32_t> kNames[] = {
+      {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+  for (const auto& [markup, code] : kNames) {
+    if (name == markup) return code;
+  }
+  return std::nullopt;
+}
+
 // Mark-up too deep for the parser: tags dropped, HTML 4 and numeric references resolved.
 void RenderFlat(std::string_view html, TextBuilder& text) {
   for (size_t i = 0; i < html.size();) {
@@ -228,8 +239,10 @@ void RenderFlat(std::string_view html, TextBuilder& text) {
         if (!digits.empty() && *end == '\0' && code > 0 && code <= 0x10FFFF) {
           AppendUtf8(decoded, static_cast<char32_t>(code));
         }
-      } else if (auto code = LookupHtmlEntity(body)) {
+      } else if (auto code = MarkupReference(body)) {
         AppendUtf8(decoded, *code);
+      } else if (auto named = LookupHtmlEntity(body)) {
+        AppendUtf8(decoded, *named);
       }
       if (!decoded.empty()) {
         text.Text(decoded, false);

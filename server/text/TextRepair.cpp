@@ -95,7 +95,7 @@ std::string RepairOnce(std::string_view utf8) {
 std::string RepairText(std::string_view utf8) {
   // Text encoded twice more takes a pass per encoding; a few passes cover what publishers do.
   std::string text = RepairOnce(utf8);
-  for (int pass = 1; pass < kMostPasses && text.find("\xC3") != std::string::npos; ++pass) {
+  for (int pass = 1; pass < kMostPasses && text.find('\xC3') != std::string::npos; ++pass) {
     std::string again = RepairOnce(text);
     if (again == text) break;
     text = std::move(again);

@@ -146,6 +146,10 @@ TEST(PublisherReadingTest, Encodings) {
        "",
        {{"don’t", "– “q”"}}},
       {"undeclared KOI8-R", Rss(Item(koi8, "d")), "", {{russian, "d"}}},
+      {"declared UTF-8, sent as KOI8-R",
+       "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + Rss(Item(koi8, "d")),
+       "",
+       {{russian, "d"}}},
       {"undeclared Shift_JIS", Rss(Item(shift_jis, "d")), "", {{japanese, "d"}}},
       {"a few Latin-1 bytes without a declaration", Rss(Item("Jos\xE9", "d")), "", {{"José", "d"}}},
   });
@@ -211,7 +215,14 @@ TEST(PublisherReadingTest, WhereTheTextLives) {
 }
 
 TEST(PublisherReadingTest, HtmlAsABrowserShowsIt) {
+  std::string deep_html;
+  for (int i = 0; i < 1000; ++i) deep_html += "<div>";
+  deep_html += "deep &amp; &eacute;";
   ExpectShown({
+      {"mark-up nested deeper than any page: tags dropped, references resolved",
+       Rss(Item("T", "<![CDATA[" + deep_html + "]]>")),
+       "",
+       {{"T", "deep & é"}}},
       {"script, style, template, noscript, comments dropped",
        Rss(Item("T",
                 "<![CDATA[<p>a<script>track()</script><style>p{}</style>"
