@@ -11,6 +11,8 @@
 #include "server/reply/Gzip.h"
 #include "server/reply/ReplyDocument.h"
 
+namespace lentix {
+
 namespace {
 
 const std::vector<std::string>& CorpusFeeds() {
@@ -142,5 +144,7 @@ void BM_SyntheticColdConversion(benchmark::State& state) {
 BENCHMARK(BM_SyntheticColdConversion)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace lentix
 
 BENCHMARK_MAIN();

@@ -10,6 +10,8 @@
 #include "server/convert/Convert.h"
 #include "server/reply/ReplyDocument.h"
 
+namespace lentix {
+
 // The first byte picks the Content-Type the document is sent with; the rest is the document.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -32,3 +34,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ReadReplyAsReader(slim, input) != shown) FuzzFail("slim reads differently", input);
   return 0;
 }
+
+}  // namespace lentix

@@ -7,6 +7,8 @@
 #include "FuzzTempFile.h"
 #include "feeds/FeedDocument.h"
 
+namespace lentix {
+
 void FuzzFail(std::string_view what, std::string_view input) {
   std::cerr << what << " for input [" << input << "]\n";
   std::abort();
@@ -28,3 +30,5 @@ Reading ReadReplyAsReader(const std::string& document, std::string_view input) {
   }
   return reading;
 }
+
+}  // namespace lentix

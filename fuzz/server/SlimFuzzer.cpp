@@ -9,6 +9,8 @@
 #include "server/reply/ReplyDocument.h"
 #include "server/text/Utf8.h"
 
+namespace lentix {
+
 namespace {
 
 // Values as the server holds them after reading a publisher's document: UTF-8 without the
@@ -56,3 +58,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace lentix
