@@ -4,11 +4,21 @@ namespace lentix::server {
 namespace {
 
 int SextetOf(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+' || c == '-') return 62;
-  if (c == '/' || c == '_') return 63;
+  if (c >= 'A' && c <= 'Z') {
+    return c - 'A';
+  }
+  if (c >= 'a' && c <= 'z') {
+    return c - 'a' + 26;
+  }
+  if (c >= '0' && c <= '9') {
+    return c - '0' + 52;
+  }
+  if (c == '+' || c == '-') {
+    return 62;
+  }
+  if (c == '/' || c == '_') {
+    return 63;
+  }
   return -1;
 }
 
@@ -20,9 +30,13 @@ std::string DecodeBase64(std::string_view text) {
   unsigned bits = 0;
   int count = 0;
   for (char c : text) {
-    if (c == '=') break;
+    if (c == '=') {
+      break;
+    }
     const int sextet = SextetOf(c);
-    if (sextet < 0) continue;
+    if (sextet < 0) {
+      continue;
+    }
     bits = (bits << 6) | static_cast<unsigned>(sextet);
     count += 6;
     if (count >= 8) {

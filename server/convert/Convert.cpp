@@ -10,7 +10,9 @@ std::optional<Feed> ConvertPublisherDocument(std::string_view body, std::string_
                                              std::string* error, ConversionGuard guard) {
   std::optional<Feed> feed =
       ReadFeed(DecodeToUtf8(body, CharsetOfContentType(content_type)), error, guard);
-  if (!feed) return std::nullopt;
+  if (!feed) {
+    return std::nullopt;
+  }
   RenderTexts(*feed);
   CompleteItems(*feed);
   if (feed->items.empty()) {

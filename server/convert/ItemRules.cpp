@@ -17,10 +17,10 @@ std::string ForReader(std::string_view text) {
 }  // namespace
 
 void RenderTexts(Feed& feed) {
-  feed.title = RenderHtml(feed.title, TextShape::kLine);
+  feed.title = RenderHtml(feed.title, TextShape::Line);
   for (FeedItem& item : feed.items) {
-    item.title = RenderHtml(item.title, TextShape::kLine);
-    item.description = RenderHtml(item.description, TextShape::kParagraphs);
+    item.title = RenderHtml(item.title, TextShape::Line);
+    item.description = RenderHtml(item.description, TextShape::Paragraphs);
   }
 }
 

@@ -17,7 +17,9 @@ std::optional<Feed> ReadJsonFeed(std::string_view utf8, std::string* error,
                                  ConversionGuard& guard) {
   std::optional<std::string> stopped;
   const auto check = [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-    if (!stopped) stopped = guard.Stop(static_cast<size_t>(depth));
+    if (!stopped) {
+      stopped = guard.Stop(static_cast<size_t>(depth));
+    }
     return !stopped;  // what is dropped is never built
   };
   const nlohmann::json doc = nlohmann::json::parse(utf8, check, false);
@@ -36,16 +38,23 @@ std::optional<Feed> ReadJsonFeed(std::string_view utf8, std::string* error,
   Feed feed;
   feed.title = StringField(doc, "title");
   auto items = doc.find("items");
-  if (items == doc.end() || !items->is_array()) return feed;
+  if (items == doc.end() || !items->is_array()) {
+    return feed;
+  }
   for (const auto& entry : *items) {
-    if (!entry.is_object()) continue;
+    if (!entry.is_object()) {
+      continue;
+    }
     FeedItem item;
     // JSON Feed titles and text fields are plain text; the reader reads HTML.
     item.title = EscapeHtmlText(StringField(entry, "title"));
     item.description = StringField(entry, "content_html");
-    if (item.description.empty())
+    if (item.description.empty()) {
       item.description = HtmlOfPlainText(StringField(entry, "content_text"));
-    if (item.description.empty()) item.description = HtmlOfPlainText(StringField(entry, "summary"));
+    }
+    if (item.description.empty()) {
+      item.description = HtmlOfPlainText(StringField(entry, "summary"));
+    }
     item.link = StringField(entry, "url");
     feed.items.push_back(std::move(item));
   }

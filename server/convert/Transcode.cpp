@@ -31,16 +31,26 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 // The value of encoding="..." in a leading XML declaration, or empty.
 std::string DeclaredEncoding(std::string_view document) {
-  if (StartsWith(document, "\xEF\xBB\xBF")) document.remove_prefix(3);
-  if (!StartsWith(document, "<?xml")) return {};
+  if (StartsWith(document, "\xEF\xBB\xBF")) {
+    document.remove_prefix(3);
+  }
+  if (!StartsWith(document, "<?xml")) {
+    return {};
+  }
   const size_t end = document.find("?>");
   const std::string_view decl = document.substr(0, end);
   size_t at = decl.find("encoding");
-  if (at == std::string_view::npos) return {};
+  if (at == std::string_view::npos) {
+    return {};
+  }
   at = decl.find_first_of("\"'", at);
-  if (at == std::string_view::npos) return {};
+  if (at == std::string_view::npos) {
+    return {};
+  }
   const size_t close = decl.find(decl[at], at + 1);
-  if (close == std::string_view::npos) return {};
+  if (close == std::string_view::npos) {
+    return {};
+  }
   return Lower(decl.substr(at + 1, close - at - 1));
 }
 
@@ -63,7 +73,9 @@ std::string IconvName(const std::string& encoding) {
       {"euc-jp", "EUC-JP-MS"},
   }};
   for (const auto& [name, superset] : kSupersets) {
-    if (encoding == name) return std::string(superset);
+    if (encoding == name) {
+      return std::string(superset);
+    }
   }
   return encoding;
 }
@@ -79,14 +91,18 @@ std::string RepairUtf8(std::string_view text) {
   while (i < text.size()) {
     size_t run = i;
     // Take the longest valid run at once; a stray byte is read as windows-1252.
-    while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80) ++run;
+    while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80) {
+      ++run;
+    }
     if (run > i) {
       out.append(text.substr(i, run - i));
       i = run;
       continue;
     }
     size_t n = 2;
-    while (n <= 4 && !IsValidUtf8(text.substr(i, n))) ++n;
+    while (n <= 4 && !IsValidUtf8(text.substr(i, n))) {
+      ++n;
+    }
     if (n <= 4 && i + n <= text.size()) {
       out.append(text.substr(i, n));
       i += n;
@@ -103,7 +119,10 @@ std::string RepairUtf8(std::string_view text) {
 // counted in `faults`. Nothing when iconv does not know the encoding.
 std::optional<std::string> Iconv(std::string_view text, const std::string& from, size_t* faults) {
   iconv_t cd = iconv_open("UTF-8", from.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  // iconv_open's failure value is (iconv_t)-1.
+  if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
+    return std::nullopt;
+  }
   std::string out;
   out.reserve(text.size() * 2);
   char* in = const_cast<char*>(text.data());
@@ -162,7 +181,9 @@ constexpr size_t kLeastDetectable = 16;
 std::string DetectedCharset(std::string_view document) {
   std::unique_ptr<uchardet, decltype(&uchardet_delete)> detector(uchardet_new(), &uchardet_delete);
   const std::string_view sample = document.substr(0, 1 << 20);
-  if (uchardet_handle_data(detector.get(), sample.data(), sample.size()) != 0) return {};
+  if (uchardet_handle_data(detector.get(), sample.data(), sample.size()) != 0) {
+    return {};
+  }
   uchardet_data_end(detector.get());
   return Lower(uchardet_get_charset(detector.get()));
 }
@@ -187,13 +208,17 @@ std::string SniffedEncoding(std::string_view document) {
       {std::string_view("<\0", 2), "utf-16le"},
   }};
   for (const auto& [mark, encoding] : kMarks) {
-    if (StartsWith(document, mark)) return std::string(encoding);
+    if (StartsWith(document, mark)) {
+      return std::string(encoding);
+    }
   }
   return {};
 }
 
 size_t MarkLength(std::string_view document, const std::string& encoding) {
-  if (encoding == "utf-8") return StartsWith(document, "\xEF\xBB\xBF") ? 3 : 0;
+  if (encoding == "utf-8") {
+    return StartsWith(document, "\xEF\xBB\xBF") ? 3 : 0;
+  }
   if (encoding.starts_with("utf-32")) {
     return StartsWith(document, std::string_view("\0\0\xFE\xFF", 4)) ||
                    StartsWith(document, std::string_view("\xFF\xFE\0\0", 4))
@@ -209,13 +234,19 @@ size_t MarkLength(std::string_view document, const std::string& encoding) {
 std::optional<std::string> DecodeIfFits(std::string_view document, const std::string& encoding) {
   const Utf8Fit utf8 = MeasureUtf8(document);
   if (IsUtf8Name(encoding)) {
-    if (!utf8.Fits()) return std::nullopt;
+    if (!utf8.Fits()) {
+      return std::nullopt;
+    }
     return AsUtf8(document, utf8);
   }
-  if (utf8.strays == 0 && utf8.sequences > 0) return std::nullopt;
+  if (utf8.strays == 0 && utf8.sequences > 0) {
+    return std::nullopt;
+  }
   size_t faults = 0;
   std::optional<std::string> text = Iconv(document, IconvName(encoding), &faults);
-  if (!text || faults > 0) return std::nullopt;
+  if (!text || faults > 0) {
+    return std::nullopt;
+  }
   return text;
 }
 
@@ -224,7 +255,9 @@ std::optional<std::string> DecodeIfFits(std::string_view document, const std::st
 std::string CharsetOfContentType(std::string_view content_type) {
   const std::string lower = Lower(content_type);
   size_t at = lower.find("charset=");
-  if (at == std::string::npos) return {};
+  if (at == std::string::npos) {
+    return {};
+  }
   std::string value = lower.substr(at + 8);
   value = value.substr(0, value.find_first_of("; \t"));
   std::erase_if(value, [](char c) { return c == '"' || c == '\''; });
@@ -245,16 +278,24 @@ std::string DecodeToUtf8(std::string_view document, std::string_view http_charse
   // What the publisher says, the server first, then the document; a label that is no 8-bit
   // charset (a UTF-16 label on 8-bit bytes) says nothing.
   for (const std::string& declared : {Lower(http_charset), DeclaredEncoding(document)}) {
-    if (declared.empty() || IsWideName(declared)) continue;
-    if (auto text = DecodeIfFits(document, declared)) return std::move(*text);
+    if (declared.empty() || IsWideName(declared)) {
+      continue;
+    }
+    if (auto text = DecodeIfFits(document, declared)) {
+      return std::move(*text);
+    }
   }
   const Utf8Fit utf8 = MeasureUtf8(document);
-  if (utf8.Fits()) return AsUtf8(document, utf8);
+  if (utf8.Fits()) {
+    return AsUtf8(document, utf8);
+  }
   // A handful of bytes beyond ASCII is too little for detection to beat windows-1252.
   const std::string detected = utf8.strays < kLeastDetectable ? "" : DetectedCharset(document);
   if (!detected.empty() && !IsWideName(detected)) {
     size_t faults = 0;
-    if (auto text = Iconv(document, IconvName(detected), &faults)) return std::move(*text);
+    if (auto text = Iconv(document, IconvName(detected), &faults)) {
+      return std::move(*text);
+    }
   }
   return RepairUtf8(document);
 }

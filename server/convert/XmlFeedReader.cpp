@@ -49,11 +49,15 @@ std::string_view View(const xmlChar* text) {
 
 Name NameOf(const xmlNode* node) {
   const std::string_view name = View(node->name);
-  if (node->ns) return {View(node->ns->href), name};
+  if (node->ns) {
+    return {View(node->ns->href), name};
+  }
   const size_t colon = name.find(':');
   if (colon != std::string_view::npos) {
     for (const auto& [prefix, ns] : kUsualPrefixes) {
-      if (name.substr(0, colon) == prefix) return {ns, name.substr(colon + 1)};
+      if (name.substr(0, colon) == prefix) {
+        return {ns, name.substr(colon + 1)};
+      }
     }
   }
   return {"", name};
@@ -69,42 +73,54 @@ bool IsAtomNamespace(std::string_view ns) { return ns == kAtom10 || ns == kAtom0
 
 std::string_view Attribute(const xmlNode* node, std::string_view name) {
   for (const xmlAttr* a = node->properties; a; a = a->next) {
-    if (View(a->name) == name && a->children) return View(a->children->content);
+    if (View(a->name) == name && a->children) {
+      return View(a->children->content);
+    }
   }
   return {};
 }
 
 // How an element's content becomes HTML source for the reader.
 enum class Capture {
-  kHtml,    // its text is HTML already (RSS, Atom type="html")
-  kPlain,   // its text is plain text (Atom type="text"): HTML-escaped, lines kept
-  kMarkup,  // its child elements are the mark-up (Atom type="xhtml", xhtml:body)
-  kBase64,  // base64 of HTML (Atom mode="base64")
-  kSkip,    // not text (an image, say): nothing to show
-  kSniff,   // no type said: HTML when it holds tags (publishers forget the type), else plain
+  Html,    // its text is HTML already (RSS, Atom type="html")
+  Plain,   // its text is plain text (Atom type="text"): HTML-escaped, lines kept
+  Markup,  // its child elements are the mark-up (Atom type="xhtml", xhtml:body)
+  Base64,  // base64 of HTML (Atom mode="base64")
+  Skip,    // not text (an image, say): nothing to show
+  Sniff,   // no type said: HTML when it holds tags (publishers forget the type), else plain
 };
 
 Capture AtomCapture(const xmlNode* node) {
   const std::string_view type = Attribute(node, "type");
   const std::string_view mode = Attribute(node, "mode");
-  if (mode == "base64") return type.starts_with("text/") ? Capture::kBase64 : Capture::kSkip;
-  if (type == "xhtml" || type == "application/xhtml+xml" || mode == "xml") return Capture::kMarkup;
-  if (type == "html" || type == "text/html") return Capture::kHtml;
-  if (type.empty()) return Capture::kSniff;
-  if (type == "text" || type == "text/plain") return Capture::kPlain;
+  if (mode == "base64") {
+    return type.starts_with("text/") ? Capture::Base64 : Capture::Skip;
+  }
+  if (type == "xhtml" || type == "application/xhtml+xml" || mode == "xml") {
+    return Capture::Markup;
+  }
+  if (type == "html" || type == "text/html") {
+    return Capture::Html;
+  }
+  if (type.empty()) {
+    return Capture::Sniff;
+  }
+  if (type == "text" || type == "text/plain") {
+    return Capture::Plain;
+  }
   // Any other media type is base64 of that type: text only when it is text.
-  return type.starts_with("text/") ? Capture::kBase64 : Capture::kSkip;
+  return type.starts_with("text/") ? Capture::Base64 : Capture::Skip;
 }
 
 // A title without a type is text, as Atom says: titles rarely carry mark-up, "<" in them is
 // meant.
 Capture AtomTitleCapture(const xmlNode* node) {
   const Capture capture = AtomCapture(node);
-  return capture == Capture::kSniff ? Capture::kPlain : capture;
+  return capture == Capture::Sniff ? Capture::Plain : capture;
 }
 
 Capture MediaCapture(const xmlNode* node) {
-  return Attribute(node, "type") == "html" ? Capture::kHtml : Capture::kPlain;
+  return Attribute(node, "type") == "html" ? Capture::Html : Capture::Plain;
 }
 
 void AppendMarkup(const xmlNode* node, bool text_is_html, std::string& out);
@@ -150,13 +166,21 @@ bool LooksLikeHtml(std::string_view text) {
        at = text.find_first_of("<&", at + 1)) {
     if (text[at] == '<') {
       const size_t name = at + 1 + (text.substr(at + 1, 1) == "/");
-      if (alpha(name) && text.find('>', name) != std::string_view::npos) return true;
+      if (alpha(name) && text.find('>', name) != std::string_view::npos) {
+        return true;
+      }
       continue;
     }
-    if (!alpha(at + 1) && text.substr(at + 1, 1) != "#") continue;
+    if (!alpha(at + 1) && text.substr(at + 1, 1) != "#") {
+      continue;
+    }
     size_t end = at + 2;
-    while (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) ++end;
-    if (end < text.size() && text[end] == ';') return true;
+    while (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) {
+      ++end;
+    }
+    if (end < text.size() && text[end] == ';') {
+      return true;
+    }
   }
   return false;
 }
@@ -164,28 +188,32 @@ bool LooksLikeHtml(std::string_view text) {
 std::string ContentOf(const xmlNode* node, Capture capture) {
   std::string out;
   switch (capture) {
-    case Capture::kHtml:
+    case Capture::Html:
       AppendChildrenMarkup(node, true, out);
       break;
-    case Capture::kPlain:
+    case Capture::Plain:
       AppendChildrenMarkup(node, true, out);
       out = HtmlOfPlainText(out);
       break;
-    case Capture::kMarkup:
+    case Capture::Markup:
       AppendChildrenMarkup(node, false, out);
       break;
-    case Capture::kBase64: {
+    case Capture::Base64: {
       std::string encoded;
       AppendChildrenMarkup(node, true, encoded);
       out = DecodeBase64(encoded);
-      if (Attribute(node, "type") == "text/plain") out = HtmlOfPlainText(out);
+      if (Attribute(node, "type") == "text/plain") {
+        out = HtmlOfPlainText(out);
+      }
       break;
     }
-    case Capture::kSniff:
+    case Capture::Sniff:
       AppendChildrenMarkup(node, true, out);
-      if (!LooksLikeHtml(out)) out = HtmlOfPlainText(out);
+      if (!LooksLikeHtml(out)) {
+        out = HtmlOfPlainText(out);
+      }
       break;
-    case Capture::kSkip:
+    case Capture::Skip:
       break;
   }
   return out;
@@ -196,7 +224,9 @@ std::string LinkOf(const xmlNode* node) {
   std::string text;
   AppendChildrenMarkup(node, true, text);
   const size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
+  if (first == std::string::npos) {
+    return {};
+  }
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
@@ -209,12 +239,16 @@ struct Candidates {
   std::string link;
 
   static void Keep(std::string& slot, std::string value) {
-    if (IsBlank(slot)) slot = std::move(value);
+    if (IsBlank(slot)) {
+      slot = std::move(value);
+    }
   }
 
   FeedItem Choose() && {
     FeedItem item;
-    for (std::string* t : {&title, &dc_title, &media_title, &itunes_title}) Keep(item.title, *t);
+    for (std::string* t : {&title, &dc_title, &media_title, &itunes_title}) {
+      Keep(item.title, *t);
+    }
     for (std::string* d : {&description, &dc_description, &content, &xhtml_body, &media_description,
                            &itunes_summary, &itunes_subtitle}) {
       Keep(item.description, *d);
@@ -229,9 +263,13 @@ void ReadMediaElement(const xmlNode* node, const Name& name, Candidates& c);
 // Media RSS puts its title and description in the item, in media:group or in media:content.
 void ReadMediaChildren(const xmlNode* node, Candidates& c) {
   for (const xmlNode* child = node->children; child; child = child->next) {
-    if (child->type != XML_ELEMENT_NODE) continue;
+    if (child->type != XML_ELEMENT_NODE) {
+      continue;
+    }
     const Name name = NameOf(child);
-    if (name.ns == kMedia) ReadMediaElement(child, name, c);
+    if (name.ns == kMedia) {
+      ReadMediaElement(child, name, c);
+    }
   }
 }
 
@@ -248,19 +286,19 @@ void ReadMediaElement(const xmlNode* node, const Name& name, Candidates& c) {
 // The elements every format shares; false when the child is none of them.
 bool ReadCommonChild(const xmlNode* child, const Name& name, Candidates& c) {
   if (name.ns == kDublinCore && name.local == "title") {
-    Candidates::Keep(c.dc_title, ContentOf(child, Capture::kHtml));
+    Candidates::Keep(c.dc_title, ContentOf(child, Capture::Html));
   } else if (name.ns == kDublinCore && name.local == "description") {
-    Candidates::Keep(c.dc_description, ContentOf(child, Capture::kHtml));
+    Candidates::Keep(c.dc_description, ContentOf(child, Capture::Html));
   } else if (name.Is(kContent, "encoded")) {
-    Candidates::Keep(c.content, ContentOf(child, Capture::kHtml));
+    Candidates::Keep(c.content, ContentOf(child, Capture::Html));
   } else if (name.Is(kXhtml, "body")) {
-    Candidates::Keep(c.xhtml_body, ContentOf(child, Capture::kMarkup));
+    Candidates::Keep(c.xhtml_body, ContentOf(child, Capture::Markup));
   } else if (name.Is(kItunes, "title")) {
-    Candidates::Keep(c.itunes_title, ContentOf(child, Capture::kPlain));
+    Candidates::Keep(c.itunes_title, ContentOf(child, Capture::Plain));
   } else if (name.Is(kItunes, "summary")) {
-    Candidates::Keep(c.itunes_summary, ContentOf(child, Capture::kPlain));
+    Candidates::Keep(c.itunes_summary, ContentOf(child, Capture::Plain));
   } else if (name.Is(kItunes, "subtitle")) {
-    Candidates::Keep(c.itunes_subtitle, ContentOf(child, Capture::kPlain));
+    Candidates::Keep(c.itunes_subtitle, ContentOf(child, Capture::Plain));
   } else if (name.ns == kMedia) {
     ReadMediaElement(child, name, c);
   } else {
@@ -272,15 +310,23 @@ bool ReadCommonChild(const xmlNode* child, const Name& name, Candidates& c) {
 FeedItem ReadRssItem(const xmlNode* item) {
   Candidates c;
   for (const xmlNode* child = item->children; child; child = child->next) {
-    if (child->type != XML_ELEMENT_NODE) continue;
-    const Name name = NameOf(child);
-    if (ReadCommonChild(child, name, c) || !IsRssNamespace(name.ns)) continue;
-    // A later element of the same name does not replace the first that says something.
-    if (name.local == "title") Candidates::Keep(c.title, ContentOf(child, Capture::kHtml));
-    if (name.local == "description") {
-      Candidates::Keep(c.description, ContentOf(child, Capture::kHtml));
+    if (child->type != XML_ELEMENT_NODE) {
+      continue;
     }
-    if (name.local == "link") Candidates::Keep(c.link, LinkOf(child));
+    const Name name = NameOf(child);
+    if (ReadCommonChild(child, name, c) || !IsRssNamespace(name.ns)) {
+      continue;
+    }
+    // A later element of the same name does not replace the first that says something.
+    if (name.local == "title") {
+      Candidates::Keep(c.title, ContentOf(child, Capture::Html));
+    }
+    if (name.local == "description") {
+      Candidates::Keep(c.description, ContentOf(child, Capture::Html));
+    }
+    if (name.local == "link") {
+      Candidates::Keep(c.link, LinkOf(child));
+    }
   }
   return std::move(c).Choose();
 }
@@ -288,10 +334,16 @@ FeedItem ReadRssItem(const xmlNode* item) {
 FeedItem ReadAtomEntry(const xmlNode* entry) {
   Candidates c;
   for (const xmlNode* child = entry->children; child; child = child->next) {
-    if (child->type != XML_ELEMENT_NODE) continue;
+    if (child->type != XML_ELEMENT_NODE) {
+      continue;
+    }
     const Name name = NameOf(child);
-    if (ReadCommonChild(child, name, c) || !IsAtomNamespace(name.ns)) continue;
-    if (name.local == "title") Candidates::Keep(c.title, ContentOf(child, AtomTitleCapture(child)));
+    if (ReadCommonChild(child, name, c) || !IsAtomNamespace(name.ns)) {
+      continue;
+    }
+    if (name.local == "title") {
+      Candidates::Keep(c.title, ContentOf(child, AtomTitleCapture(child)));
+    }
     if (name.local == "summary") {
       Candidates::Keep(c.description, ContentOf(child, AtomCapture(child)));
     }
@@ -300,8 +352,9 @@ FeedItem ReadAtomEntry(const xmlNode* entry) {
     }
     if (name.local == "link") {
       const std::string_view rel = Attribute(child, "rel");
-      if (rel.empty() || rel == "alternate")
+      if (rel.empty() || rel == "alternate") {
         Candidates::Keep(c.link, std::string(Attribute(child, "href")));
+      }
     }
   }
   return std::move(c).Choose();
@@ -311,13 +364,17 @@ FeedItem ReadAtomEntry(const xmlNode* entry) {
 // another item; the first channel title.
 void ReadRss(const xmlNode* node, Feed& feed) {
   for (const xmlNode* child = node->children; child; child = child->next) {
-    if (child->type != XML_ELEMENT_NODE) continue;
+    if (child->type != XML_ELEMENT_NODE) {
+      continue;
+    }
     const Name name = NameOf(child);
-    if (!IsRssNamespace(name.ns)) continue;
+    if (!IsRssNamespace(name.ns)) {
+      continue;
+    }
     if (name.local == "item") {
       feed.items.push_back(ReadRssItem(child));
     } else if (name.local == "title" && NameOf(node).local == "channel" && feed.title.empty()) {
-      feed.title = ContentOf(child, Capture::kHtml);
+      feed.title = ContentOf(child, Capture::Html);
     } else {
       ReadRss(child, feed);
     }
@@ -326,10 +383,16 @@ void ReadRss(const xmlNode* node, Feed& feed) {
 
 void ReadAtom(const xmlNode* root, Feed& feed) {
   for (const xmlNode* child = root->children; child; child = child->next) {
-    if (child->type != XML_ELEMENT_NODE) continue;
+    if (child->type != XML_ELEMENT_NODE) {
+      continue;
+    }
     const Name name = NameOf(child);
-    if (!IsAtomNamespace(name.ns)) continue;
-    if (name.local == "entry") feed.items.push_back(ReadAtomEntry(child));
+    if (!IsAtomNamespace(name.ns)) {
+      continue;
+    }
+    if (name.local == "entry") {
+      feed.items.push_back(ReadAtomEntry(child));
+    }
     if (name.local == "title" && feed.title.empty()) {
       feed.title = ContentOf(child, AtomTitleCapture(child));
     }
@@ -342,12 +405,18 @@ std::vector<size_t> ItemStarts(std::string_view text) {
   for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
     for (std::string_view close : {"]]>", "-->"}) {
       const std::string_view open = close == "]]>" ? "<![CDATA[" : "<!--";
-      if (text.substr(at, open.size()) != open) continue;
+      if (text.substr(at, open.size()) != open) {
+        continue;
+      }
       at = text.find(close, at);
-      if (at == std::string_view::npos) return starts;
+      if (at == std::string_view::npos) {
+        return starts;
+      }
     }
     for (std::string_view name : {"<item", "<entry"}) {
-      if (text.substr(at, name.size()) != name || at + name.size() >= text.size()) continue;
+      if (text.substr(at, name.size()) != name || at + name.size() >= text.size()) {
+        continue;
+      }
       const char after = text[at + name.size()];
       if (after == '>' || after == ' ' || after == '\t' || after == '\r' || after == '\n') {
         starts.push_back(at);
@@ -364,14 +433,20 @@ constexpr size_t kLongestRootTag = 4096;
 std::string_view RootStartTag(std::string_view text) {
   size_t at = 0;
   while ((at = text.find('<', at)) != std::string_view::npos) {
-    if (at + 1 < text.size() && std::isalpha(static_cast<unsigned char>(text[at + 1]))) break;
+    if (at + 1 < text.size() && std::isalpha(static_cast<unsigned char>(text[at + 1]))) {
+      break;
+    }
     at = text.find('>', at);  // a comment, DOCTYPE or processing instruction before the root
   }
-  if (at == std::string_view::npos) return {};
+  if (at == std::string_view::npos) {
+    return {};
+  }
   char quote = 0;
   for (size_t i = at + 1; i < text.size(); ++i) {
     if (quote) {
-      if (text[i] == quote) quote = 0;
+      if (text[i] == quote) {
+        quote = 0;
+      }
     } else if (text[i] == '"' || text[i] == '\'') {
       quote = text[i];
     } else if (text[i] == '>') {
@@ -392,9 +467,13 @@ std::optional<std::string> GuardStop(const xmlNode* root, ConversionGuard& guard
   while (!pending.empty()) {
     const auto [node, depth] = pending.back();
     pending.pop_back();
-    if (std::optional<std::string> stop = guard.Stop(depth)) return stop;
+    if (std::optional<std::string> stop = guard.Stop(depth)) {
+      return stop;
+    }
     for (const xmlNode* child = node->children; child; child = child->next) {
-      if (child->type == XML_ELEMENT_NODE) pending.emplace_back(child, depth + 1);
+      if (child->type == XML_ELEMENT_NODE) {
+        pending.emplace_back(child, depth + 1);
+      }
     }
   }
   return std::nullopt;
@@ -440,7 +519,9 @@ std::optional<Feed> ReadPreparedXml(const std::string& utf8, std::string* error,
     const xmlError* cause = xmlCtxtGetLastError(context.get());
     *error = std::string("malformed XML: ") +
              (cause && cause->message ? cause->message : "no element\n");
-    if (error->ends_with('\n')) error->pop_back();
+    if (error->ends_with('\n')) {
+      error->pop_back();
+    }
     return std::nullopt;
   }
   if (std::optional<std::string> stop = GuardStop(root, guard)) {
@@ -466,12 +547,16 @@ std::optional<Feed> ReadXmlFeed(std::string_view utf8, std::string* error, Conve
   const std::string prepared = PrepareXml(utf8);
   std::optional<Feed> feed = ReadPreparedXml(prepared, error, guard);
   const std::vector<size_t> starts = ItemStarts(prepared);
-  if (feed && feed->items.size() >= starts.size()) return feed;
+  if (feed && feed->items.size() >= starts.size()) {
+    return feed;
+  }
   // A fault the parser could not close in place swallowed items after it: each item is read
   // again on its own, under the document's root (its namespaces), so that the fault costs
   // only the item that holds it.
   const std::string_view root = RootStartTag(prepared);
-  if (root.empty() || root.size() > kLongestRootTag) return feed;
+  if (root.empty() || root.size() > kLongestRootTag) {
+    return feed;
+  }
   Feed items;
   for (size_t k = 0; k < starts.size(); ++k) {
     if (std::optional<std::string> stop = guard.Stop(0)) {
@@ -483,13 +568,21 @@ std::optional<Feed> ReadXmlFeed(std::string_view utf8, std::string* error, Conve
     one.append(prepared, starts[k], end - starts[k]);
     std::string ignored;
     if (std::optional<Feed> read = ReadPreparedXml(one, &ignored, guard)) {
-      for (FeedItem& item : read->items) items.items.push_back(std::move(item));
+      for (FeedItem& item : read->items) {
+        items.items.push_back(std::move(item));
+      }
     }
   }
-  if (feed && items.items.size() <= feed->items.size()) return feed;
+  if (feed && items.items.size() <= feed->items.size()) {
+    return feed;
+  }
   // Nothing recovered item by item: the parser's reason stands.
-  if (!feed && items.items.empty()) return feed;
-  if (feed) items.title = std::move(feed->title);
+  if (!feed && items.items.empty()) {
+    return feed;
+  }
+  if (feed) {
+    items.title = std::move(feed->title);
+  }
   return items;
 }
 

@@ -22,13 +22,17 @@ bool IsXmlChar(unsigned long code) {
 
 // The character a numeric reference body ("#38", "#x26") denotes, or 0 when malformed.
 unsigned long NumericReference(std::string_view body) {
-  if (body.size() < 2) return 0;
+  if (body.size() < 2) {
+    return 0;
+  }
   const bool hex = body[1] == 'x' || body[1] == 'X';
   const std::string_view digits = body.substr(hex ? 2 : 1);
   unsigned long code = 0;
   auto [end, ec] =
       std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
-  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) return 0;
+  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
+    return 0;
+  }
   return code;
 }
 
@@ -69,7 +73,9 @@ size_t CopyReference(std::string_view text, size_t at, bool keep_unknown, std::s
 void AppendXmlChars(std::string_view text, std::string& out) {
   for (size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') continue;
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
+      continue;
+    }
     if (byte == 0xEF && text.substr(i + 1, 1) == "\xBF" && i + 2 < text.size() &&
         (text[i + 2] == '\xBE' || text[i + 2] == '\xBF')) {
       i += 2;
@@ -82,7 +88,9 @@ void AppendXmlChars(std::string_view text, std::string& out) {
 // Whether the "<" at text[at] can open a tag, an end tag, a comment, a declaration or a
 // processing instruction.
 bool OpensMarkup(std::string_view text, size_t at) {
-  if (at + 1 >= text.size()) return false;
+  if (at + 1 >= text.size()) {
+    return false;
+  }
   const auto next = static_cast<unsigned char>(text[at + 1]);
   return std::isalpha(next) || next == '_' || next == ':' || next == '/' || next == '!' ||
          next == '?' || next >= 0x80;
@@ -92,9 +100,15 @@ bool OpensMarkup(std::string_view text, size_t at) {
 size_t DoctypeEnd(std::string_view text, size_t at) {
   int depth = 0;
   for (size_t i = at; i < text.size(); ++i) {
-    if (text[i] == '[') ++depth;
-    if (text[i] == ']') --depth;
-    if (text[i] == '>' && depth <= 0) return i + 1;
+    if (text[i] == '[') {
+      ++depth;
+    }
+    if (text[i] == ']') {
+      --depth;
+    }
+    if (text[i] == '>' && depth <= 0) {
+      return i + 1;
+    }
   }
   return text.size();
 }
@@ -105,7 +119,9 @@ std::string PrepareXml(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);
   size_t i = text.find_first_not_of(" \t\r\n");
-  if (i == std::string_view::npos) return out;
+  if (i == std::string_view::npos) {
+    return out;
+  }
   if (text.substr(i, 5) == "<?xml") {
     const size_t end = text.find("?>", i);
     i = end == std::string_view::npos ? text.size() : end + 2;
@@ -126,7 +142,9 @@ std::string PrepareXml(std::string_view text) {
           {{"<![CDATA[", "]]>"}, {"<!--", "-->"}, {"<!DOCTYPE", ">"}}};
       bool copied = false;
       for (const auto& v : kVerbatim) {
-        if (text.substr(i, v.open.size()) != v.open) continue;
+        if (text.substr(i, v.open.size()) != v.open) {
+          continue;
+        }
         size_t end;
         if (v.open == "<!DOCTYPE") {
           end = DoctypeEnd(text, i);
@@ -140,7 +158,9 @@ std::string PrepareXml(std::string_view text) {
         copied = true;
         break;
       }
-      if (copied) continue;
+      if (copied) {
+        continue;
+      }
       if (!OpensMarkup(text, i)) {
         out += "&lt;";  // "i < n": text, as a browser reads it
         ++i;

@@ -37,12 +37,18 @@ bool IfNoneMatchHits(std::string_view if_none_match, std::string_view etag) {
   size_t start = 0;
   while (start <= if_none_match.size()) {
     size_t end = if_none_match.find(',', start);
-    if (end == std::string_view::npos) end = if_none_match.size();
+    if (end == std::string_view::npos) {
+      end = if_none_match.size();
+    }
     std::string_view tag = if_none_match.substr(start, end - start);
     tag.remove_prefix(std::min(tag.find_first_not_of(" \t"), tag.size()));
     tag.remove_suffix(tag.size() - std::min(tag.find_last_not_of(" \t") + 1, tag.size()));
-    if (tag.starts_with("W/")) tag.remove_prefix(2);
-    if (tag == "*" || tag == etag) return true;
+    if (tag.starts_with("W/")) {
+      tag.remove_prefix(2);
+    }
+    if (tag == "*" || tag == etag) {
+      return true;
+    }
     start = end + 1;
   }
   return false;

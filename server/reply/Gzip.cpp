@@ -14,12 +14,16 @@ namespace lentix::server {
 namespace {
 
 void AppendLittleEndian32(std::string& out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(value >> shift));
+  for (int shift = 0; shift < 32; shift += 8) {
+    out.push_back(static_cast<char>(value >> shift));
+  }
 }
 
 uint32_t ReadLittleEndian32(std::string_view bytes) {
   uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
+  for (int i = 3; i >= 0; --i) {
+    value = value << 8 | static_cast<unsigned char>(bytes[i]);
+  }
   return value;
 }
 
@@ -29,11 +33,15 @@ std::string GzipCompress(std::string_view data) {
   // A compressor is not shareable between threads and costly to set up: one per thread.
   thread_local std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)>
       compressor(libdeflate_alloc_compressor(12), &libdeflate_free_compressor);
-  if (!compressor) throw std::runtime_error("libdeflate: cannot allocate a compressor");
+  if (!compressor) {
+    throw std::runtime_error("libdeflate: cannot allocate a compressor");
+  }
   std::string out(libdeflate_gzip_compress_bound(compressor.get(), data.size()), '\0');
   const size_t size =
       libdeflate_gzip_compress(compressor.get(), data.data(), data.size(), out.data(), out.size());
-  if (size == 0) throw std::runtime_error("libdeflate: gzip compression failed");
+  if (size == 0) {
+    throw std::runtime_error("libdeflate: gzip compression failed");
+  }
   out.resize(size);
   return out;
 }
@@ -52,7 +60,9 @@ std::optional<std::string> ZopfliGzip(std::string_view data, const std::atomic<b
   unsigned char bit_pointer = 0;
   size_t start = 0;
   do {
-    if (stop) return std::nullopt;
+    if (stop) {
+      return std::nullopt;
+    }
     const size_t end = std::min(data.size(), start + kPart);
     // Earlier parts stay in the window: matches reach back across the cut.
     ZopfliDeflatePart(&options, 2, end == data.size(), in, start, end, &bit_pointer, &deflated.data,
@@ -69,14 +79,20 @@ std::optional<std::string> ZopfliGzip(std::string_view data, const std::atomic<b
 }
 
 std::string GzipDecompress(std::string_view gzip) {
-  if (gzip.size() < 18) throw std::runtime_error("gzip: member too short");
+  if (gzip.size() < 18) {
+    throw std::runtime_error("gzip: member too short");
+  }
   std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> decompressor(
       libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
-  if (!decompressor) throw std::runtime_error("libdeflate: cannot allocate a decompressor");
+  if (!decompressor) {
+    throw std::runtime_error("libdeflate: cannot allocate a decompressor");
+  }
   // The trailer's size modulo 2^32; the server's own replies are far below that. Deflate cannot
   // expand beyond 1032 to 1, so a larger size is a damaged trailer, not a reason to allocate.
   const uint32_t size_in_trailer = ReadLittleEndian32(gzip.substr(gzip.size() - 4));
-  if (size_in_trailer / 1032 > gzip.size()) throw std::runtime_error("gzip: impossible size");
+  if (size_in_trailer / 1032 > gzip.size()) {
+    throw std::runtime_error("gzip: impossible size");
+  }
   std::string out(size_in_trailer, '\0');
   size_t size = 0;
   const libdeflate_result result = libdeflate_gzip_decompress(

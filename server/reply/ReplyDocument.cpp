@@ -7,7 +7,9 @@ namespace lentix::server {
 namespace {
 
 void AppendElement(std::string& out, std::string_view name, std::string_view text) {
-  if (text.empty()) return;
+  if (text.empty()) {
+    return;
+  }
   out += '<';
   out += name;
   out += '>';

@@ -82,7 +82,9 @@ constexpr std::array kEntities = std::to_array<Entity>({
 std::optional<char32_t> LookupHtmlEntity(std::string_view name) {
   auto it = std::lower_bound(kEntities.begin(), kEntities.end(), name,
                              [](const Entity& e, std::string_view n) { return e.name < n; });
-  if (it == kEntities.end() || it->name != name) return std::nullopt;
+  if (it == kEntities.end() || it->name != name) {
+    return std::nullopt;
+  }
   return it->code;
 }
 

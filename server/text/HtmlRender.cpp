@@ -42,12 +42,14 @@ class TextBuilder {
 
  private:
   void Put(char c) {
-    if (break_) TrimLineEnd();
+    if (break_) {
+      TrimLineEnd();
+    }
     if (!out_.empty() && out_.back() != '\n' && (break_ || space_)) {
-      out_ += break_ && shape_ == TextShape::kParagraphs ? '\n' : ' ';
+      out_ += break_ && shape_ == TextShape::Paragraphs ? '\n' : ' ';
     }
     break_ = space_ = false;
-    out_ += c == '\t' && shape_ == TextShape::kLine ? ' ' : c;
+    out_ += c == '\t' && shape_ == TextShape::Line ? ' ' : c;
   }
 
   // Blanks at the end of a line show nothing (publishers pad empty paragraphs with no-break
@@ -156,14 +158,20 @@ bool IsVoidElement(std::string_view name) {
 size_t TagDepthBound(std::string_view html) {
   size_t depth = 0, deepest = 0;
   for (size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
-    if (at + 1 >= html.size()) break;
+    if (at + 1 >= html.size()) {
+      break;
+    }
     if (html[at + 1] == '/') {
       depth -= depth > 0;
       continue;
     }
-    if (!std::isalpha(static_cast<unsigned char>(html[at + 1]))) continue;
+    if (!std::isalpha(static_cast<unsigned char>(html[at + 1]))) {
+      continue;
+    }
     const size_t end = std::min(html.find_first_of(" \t\r\n/>", at + 1), html.size());
-    if (IsVoidElement(html.substr(at + 1, end - at - 1))) continue;
+    if (IsVoidElement(html.substr(at + 1, end - at - 1))) {
+      continue;
+    }
     deepest = std::max(deepest, ++depth);
   }
   return deepest;
@@ -180,7 +188,9 @@ void RenderTree(const GumboNode* root, TextBuilder& text) {
   while (!open.empty()) {
     Open& top = open.back();
     if (top.next == top.children->length) {
-      if (top.block) text.Break();
+      if (top.block) {
+        text.Break();
+      }
       open.pop_back();
       continue;
     }
@@ -195,9 +205,13 @@ void RenderTree(const GumboNode* root, TextBuilder& text) {
       case GUMBO_NODE_ELEMENT:
       case GUMBO_NODE_TEMPLATE: {
         const GumboTag tag = node->v.element.tag;
-        if (IsHidden(tag)) break;
+        if (IsHidden(tag)) {
+          break;
+        }
         const bool block = IsBlock(tag);
-        if (block) text.Break();
+        if (block) {
+          text.Break();
+        }
         open.push_back({&node->v.element.children, 0, block, preformatted || tag == GUMBO_TAG_PRE});
         break;
       }
@@ -212,7 +226,9 @@ std::optional<char32_t> MarkupReference(std::string_view name) {
   static constexpr std::pair<std::string_view, char32_t> kNames[] = {
       {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
   for (const auto& [markup, code] : kNames) {
-    if (name == markup) return code;
+    if (name == markup) {
+      return code;
+    }
   }
   return std::nullopt;
 }
@@ -222,7 +238,9 @@ void RenderFlat(std::string_view html, TextBuilder& text) {
   for (size_t i = 0; i < html.size();) {
     if (html[i] == '<') {
       const size_t end = html.find('>', i);
-      if (end == std::string_view::npos) break;
+      if (end == std::string_view::npos) {
+        break;
+      }
       text.Text(" ", false);
       i = end + 1;
       continue;

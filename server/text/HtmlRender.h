@@ -5,8 +5,8 @@
 namespace lentix::server {
 
 enum class TextShape {
-  kLine,        // a title: every break is a blank
-  kParagraphs,  // a text: blocks, list items, table cells and <br> each start a new line
+  Line,        // a title: every break is a blank
+  Paragraphs,  // a text: blocks, list items, table cells and <br> each start a new line
 };
 
 // The text a browser shows for HTML source, repaired first (RepairText), then read with an HTML5

@@ -64,7 +64,9 @@ std::string HtmlOfPlainText(std::string_view text) {
   std::string html;
   for (size_t start = 0; start <= text.size();) {
     const size_t end = std::min(text.find('\n', start), text.size());
-    if (start > 0) html += "<br>";
+    if (start > 0) {
+      html += "<br>";
+    }
     html += Escaped(text.substr(start, end - start), false);
     start = end + 1;
   }
@@ -88,13 +90,17 @@ bool IsBlank(std::string_view text) {
   return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
-std::string PlainTextOfHtml(std::string_view html) { return RenderHtml(html, TextShape::kLine); }
+std::string PlainTextOfHtml(std::string_view html) { return RenderHtml(html, TextShape::Line); }
 
 std::string TitleFromText(std::string_view text) {
-  if (text.size() <= kTitleBytes) return std::string(text);
+  if (text.size() <= kTitleBytes) {
+    return std::string(text);
+  }
   std::string_view cut = Utf8Prefix(text, kTitleBytes);
   const size_t blank = cut.find_last_of(" \n");
-  if (blank != std::string_view::npos && blank > kTitleBytes / 2) cut = cut.substr(0, blank);
+  if (blank != std::string_view::npos && blank > kTitleBytes / 2) {
+    cut = cut.substr(0, blank);
+  }
   std::string title(cut);
   std::replace(title.begin(), title.end(), '\n', ' ');
   return title + "\xE2\x80\xA6";

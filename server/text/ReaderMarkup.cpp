@@ -11,11 +11,19 @@ namespace {
 // references are always taken as readable.
 bool StartsReference(std::string_view text, size_t at) {
   const size_t stop = text.find_first_of(" ;&<", at + 1);
-  if (stop != std::string_view::npos && (text[stop] == '&' || text[stop] == '<')) return false;
+  if (stop != std::string_view::npos && (text[stop] == '&' || text[stop] == '<')) {
+    return false;
+  }
   std::string reference(text.substr(at, stop == std::string_view::npos ? stop : stop - at + 1));
-  if (reference.size() > 1 && reference[1] == '#') return true;
-  if (reference.back() == ' ') reference.back() = ';';
-  if (reference.back() != ';') reference += ';';
+  if (reference.size() > 1 && reference[1] == '#') {
+    return true;
+  }
+  if (reference.back() == ' ') {
+    reference.back() = ';';
+  }
+  if (reference.back() != ';') {
+    reference += ';';
+  }
   return FindEntityCode(reference) >= 0;
 }
 
@@ -49,7 +57,9 @@ std::optional<std::string> EncodeReaderText(std::string_view text) {
   // piece): only source proven to read back the same is used.
   for (const bool every_ampersand : {false, true}) {
     std::string html = Encode(text, every_ampersand);
-    if (HtmlToText(html) == text) return html;
+    if (HtmlToText(html) == text) {
+      return html;
+    }
   }
   return std::nullopt;
 }
