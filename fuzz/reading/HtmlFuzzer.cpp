@@ -10,7 +10,7 @@
 #include "ReferenceHtml.h"
 #include "reading/HtmlToText.h"
 
-namespace lentix {
+namespace lentix::test {
 
 namespace {
 
@@ -47,4 +47,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return 0;
 }
 
-}  // namespace lentix
+}  // namespace lentix::test
