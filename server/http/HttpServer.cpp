@@ -71,7 +71,9 @@ MHD_Response* MakeResponse(Answer& answer, uint64_t* bytes_out) {
                                                MHD_RESPMEM_MUST_COPY);
     *bytes_out = answer.body.size();
   }
-  if (response == nullptr) return nullptr;
+  if (response == nullptr) {
+    return nullptr;
+  }
   if (!answer.content_type.empty()) {
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.content_type.c_str());
   }
@@ -90,7 +92,9 @@ std::vector<std::string> ArgumentValues(MHD_Connection* connection, const char* 
       connection, MHD_GET_ARGUMENT_KIND,
       [](void* cls, MHD_ValueKind, const char* k, const char* v) -> MHD_Result {
         auto* c = static_cast<Collect*>(cls);
-        if (v != nullptr && std::strcmp(k, c->key) == 0) c->values.emplace_back(v);
+        if (v != nullptr && std::strcmp(k, c->key) == 0) {
+          c->values.emplace_back(v);
+        }
         return MHD_YES;
       },
       &collect);
@@ -146,7 +150,9 @@ struct Handlers {
 
   static void OnCompleted(void* cls, MHD_Connection*, void** req_cls, MHD_RequestTerminationCode) {
     auto* request = static_cast<HttpServer::Request*>(*req_cls);
-    if (request == nullptr) return;
+    if (request == nullptr) {
+      return;
+    }
     auto* server = static_cast<HttpServer*>(cls);
     {
       std::lock_guard lock(server->workers_mutex_);
@@ -155,7 +161,9 @@ struct Handlers {
     }
     request->log.duration =
         std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - request->start);
-    if (request->log.status != 0) WriteLogLine(request->log);
+    if (request->log.status != 0) {
+      WriteLogLine(request->log);
+    }
     delete request;
     *req_cls = nullptr;
   }
@@ -175,7 +183,9 @@ struct Handlers {
       *upload_size = 0;  // request bodies carry nothing for us
       return MHD_YES;
     }
-    if (request->answer) return Queue(*server, connection, *request, *request->answer);
+    if (request->answer) {
+      return Queue(*server, connection, *request, *request->answer);
+    }
     request->log.method = method;
     request->log.target = request->raw_target;
     request->head = std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
@@ -196,14 +206,19 @@ struct Handlers {
         return std::strcmp(header.first, MHD_HTTP_HEADER_RETRY_AFTER) != 0;
       });
     } else if (request.validators) {
-      answer.headers.emplace_back(MHD_HTTP_HEADER_DATE,
-                                  HttpDate(std::chrono::system_clock::now()));
+      answer.headers.emplace_back(MHD_HTTP_HEADER_DATE, HttpDate(std::chrono::system_clock::now()));
     }
     // While draining, no connection is kept for a next request.
-    if (server.stopping_) answer.headers.emplace_back(MHD_HTTP_HEADER_CONNECTION, "close");
+    if (server.stopping_) {
+      answer.headers.emplace_back(MHD_HTTP_HEADER_CONNECTION, "close");
+    }
     MHD_Response* response = MakeResponse(answer, &request.log.bytes_out);
-    if (response == nullptr) return MHD_NO;
-    if (request.head) request.log.bytes_out = 0;
+    if (response == nullptr) {
+      return MHD_NO;
+    }
+    if (request.head) {
+      request.log.bytes_out = 0;
+    }
     const MHD_Result queued = MHD_queue_response(connection, answer.status, response);
     MHD_destroy_response(response);
     return queued;
@@ -214,16 +229,22 @@ struct Handlers {
                                      HttpServer::Request& request) {
     const std::string path = PathOf(request.raw_target);
     const std::string segment = LastSegment(path);
-    if (segment == kFeedScript) return FeedAnswer(server, connection, request);
+    if (segment == kFeedScript) {
+      return FeedAnswer(server, connection, request);
+    }
     if (path.starts_with("/feeds/") && !server.options_.serve_dir.empty()) {
       auto file = OpenServedFile(server.options_.serve_dir, path.substr(7));
-      if (!file) return TextAnswer(MHD_HTTP_NOT_FOUND, "no such feed file");
+      if (!file) {
+        return TextAnswer(MHD_HTTP_NOT_FOUND, "no such feed file");
+      }
       Answer answer;
       answer.content_type = file->content_type;
       answer.file = file;
       return answer;
     }
-    if (segment == "index.php" || path == "/") return PageAnswer(server, connection);
+    if (segment == "index.php" || path == "/") {
+      return PageAnswer(server, connection);
+    }
     return TextAnswer(MHD_HTTP_NOT_FOUND, "not found");
   }
 
@@ -244,7 +265,9 @@ struct Handlers {
     }
     const char* if_none_match =
         MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
-    if (if_none_match != nullptr) request.if_none_match = if_none_match;
+    if (if_none_match != nullptr) {
+      request.if_none_match = if_none_match;
+    }
     if (std::optional<ServiceResult> fresh = server.service_.Fresh(url)) {
       return ResultAnswer(server, request, url, *fresh);
     }
@@ -252,7 +275,9 @@ struct Handlers {
       return TextAnswer(MHD_HTTP_BAD_REQUEST, "bad feed URL: expected core.php?http(s)://...");
     }
     std::unique_lock lock(server.workers_mutex_);
-    if (server.stopping_) return TextAnswer(MHD_HTTP_SERVICE_UNAVAILABLE, "the server is stopping");
+    if (server.stopping_) {
+      return TextAnswer(MHD_HTTP_SERVICE_UNAVAILABLE, "the server is stopping");
+    }
     ++server.workers_;
     MHD_suspend_connection(connection);
     std::thread([&server, connection, &request, url] {
@@ -345,7 +370,9 @@ void HttpServer::Start() {
   // Date goes only to the cache tier (Queue).
   unsigned flags = MHD_USE_POLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ITC |
                    MHD_USE_ERROR_LOG | MHD_USE_SUPPRESS_DATE_NO_CLOCK;
-  if (found->ai_family == AF_INET6) flags |= MHD_USE_IPv6;
+  if (found->ai_family == AF_INET6) {
+    flags |= MHD_USE_IPv6;
+  }
   daemon_ = MHD_start_daemon(
       flags, options_.port, nullptr, nullptr, &Handlers::OnAccess, this, MHD_OPTION_SOCK_ADDR,
       found->ai_addr, MHD_OPTION_URI_LOG_CALLBACK, &Handlers::OnUri, this,
@@ -365,9 +392,13 @@ void HttpServer::Start() {
 }
 
 void HttpServer::StopAccepting() {
-  if (daemon_ == nullptr || stopping_.exchange(true)) return;
+  if (daemon_ == nullptr || stopping_.exchange(true)) {
+    return;
+  }
   const MHD_socket listener = MHD_quiesce_daemon(daemon_);
-  if (listener == MHD_INVALID_SOCKET) return;
+  if (listener == MHD_INVALID_SOCKET) {
+    return;
+  }
   // A thread still in poll() keeps the socket alive after close(); shutdown() stops it
   // listening at once.
   shutdown(listener, SHUT_RDWR);
@@ -375,11 +406,15 @@ void HttpServer::StopAccepting() {
 }
 
 int HttpServer::Drain(std::chrono::milliseconds limit) {
-  if (daemon_ == nullptr) return 0;
+  if (daemon_ == nullptr) {
+    return 0;
+  }
   StopAccepting();
   std::unique_lock lock(workers_mutex_);
   const auto answered = [this] { return requests_ == 0; };
-  if (finished_.wait_for(lock, limit, answered)) return 0;
+  if (finished_.wait_for(lock, limit, answered)) {
+    return 0;
+  }
   service_.CancelFetches();
   // Cancelled fetches end within about a second; their readers then get the answer.
   constexpr auto kCancelLimit = std::chrono::seconds(3);
@@ -388,7 +423,9 @@ int HttpServer::Drain(std::chrono::milliseconds limit) {
 }
 
 void HttpServer::Stop() {
-  if (daemon_ == nullptr) return;
+  if (daemon_ == nullptr) {
+    return;
+  }
   {
     // Suspended connections must be resumed by their workers before the daemon goes.
     std::unique_lock lock(workers_mutex_);

@@ -19,14 +19,18 @@ T Number(const std::string& option, const std::string& text) {
 
 std::chrono::milliseconds Seconds(const std::string& option, const std::string& text) {
   const double seconds = Number<double>(option, text);
-  if (!(seconds >= 0)) throw std::invalid_argument(option + ": must not be negative: " + text);
+  if (!(seconds >= 0)) {
+    throw std::invalid_argument(option + ": must not be negative: " + text);
+  }
   return std::chrono::milliseconds(std::llround(seconds * 1000));
 }
 
 // "ADDR:PORT", "[V6ADDR]:PORT" or ":PORT".
 void ParseListen(const std::string& text, ServerOptions& options) {
   const size_t colon = text.rfind(':');
-  if (colon == std::string::npos) throw std::invalid_argument("--listen: expected ADDR:PORT");
+  if (colon == std::string::npos) {
+    throw std::invalid_argument("--listen: expected ADDR:PORT");
+  }
   std::string host = text.substr(0, colon);
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
     host = host.substr(1, host.size() - 2);
@@ -77,7 +81,9 @@ std::optional<ServerOptions> ParseOptions(const std::vector<std::string>& args) 
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw std::invalid_argument(arg + ": missing value");
+      if (i + 1 >= args.size()) {
+        throw std::invalid_argument(arg + ": missing value");
+      }
       return args[++i];
     };
     ServiceOptions& service = options.service;

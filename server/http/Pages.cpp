@@ -36,7 +36,9 @@ std::string Kb(uint64_t bytes) {
 }
 
 double SavingPercent(uint64_t sent, uint64_t original) {
-  if (original == 0) return 0;
+  if (original == 0) {
+    return 0;
+  }
   return 100.0 * (1.0 - static_cast<double>(sent) / static_cast<double>(original));
 }
 
@@ -90,7 +92,9 @@ std::string HomePage(const std::string& server_url, const Totals& totals,
       "</dd><dt>Feeds would have taken</dt><dd>" + Kb(totals.bytes_original) +
       "</dd><dt>Saved</dt><dd>" + Percent(SavingPercent(totals.bytes_sent, totals.bytes_original)) +
       "</dd></dl>";
-  if (!feeds.empty()) body += "<h2>Savings per feed</h2>" + SavingsChart(feeds);
+  if (!feeds.empty()) {
+    body += "<h2>Savings per feed</h2>" + SavingsChart(feeds);
+  }
   return Page("Lentix compression server", body);
 }
 

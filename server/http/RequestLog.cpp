@@ -16,7 +16,9 @@ std::string FormatLogLine(const RequestLogEntry& entry,
   std::strftime(time, sizeof time, "%Y-%m-%dT%H:%M:%SZ", &utc);
   std::string target = entry.target;
   for (char& c : target) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      c = '?';
+    }
   }
   char figures[160];
   std::snprintf(figures, sizeof figures, " %u in=%llu out=%llu cache=%s %.1fms\n", entry.status,

@@ -20,19 +20,29 @@ bool IsPlainName(const std::string& name) {
 std::string ContentTypeOf(const std::string& name) {
   const size_t dot = name.rfind('.');
   const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
-  if (ext == ".json") return "application/feed+json";
-  if (ext == ".xml" || ext == ".rss" || ext == ".atom" || ext == ".rdf") return "application/xml";
-  if (ext == ".opml") return "text/x-opml";
+  if (ext == ".json") {
+    return "application/feed+json";
+  }
+  if (ext == ".xml" || ext == ".rss" || ext == ".atom" || ext == ".rdf") {
+    return "application/xml";
+  }
+  if (ext == ".opml") {
+    return "text/x-opml";
+  }
   return "application/octet-stream";
 }
 
 }  // namespace
 
 std::optional<ServedFile> OpenServedFile(const std::string& dir, const std::string& name) {
-  if (dir.empty() || !IsPlainName(name)) return std::nullopt;
+  if (dir.empty() || !IsPlainName(name)) {
+    return std::nullopt;
+  }
   // O_NONBLOCK: opening a FIFO for reading would wait for a writer.
   const int fd = open((dir + "/" + name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    return std::nullopt;
+  }
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);

@@ -56,8 +56,12 @@ bool IsPublicIpv6(const uint8_t* b) {
       StartsWith(b, {0, 0x64, 0xFF, 0x9B, 0, 0, 0, 0, 0, 0, 0, 0})) {
     return IsPublicIpv4(Ipv4At(b + 12));
   }
-  if (StartsWith(b, {0, 0x64, 0xFF, 0x9B, 0, 1})) return false;  // NAT64 local use 64:ff9b:1::/48
-  if (StartsWith(b, {0x20, 0x02})) return IsPublicIpv4(Ipv4At(b + 2));  // 6to4 2002::/16
+  if (StartsWith(b, {0, 0x64, 0xFF, 0x9B, 0, 1})) {
+    return false;  // NAT64 local use 64:ff9b:1::/48
+  }
+  if (StartsWith(b, {0x20, 0x02})) {
+    return IsPublicIpv4(Ipv4At(b + 2));  // 6to4 2002::/16
+  }
   if (StartsWith(b, {0x20, 0x01, 0, 0})) {
     // Teredo 2001::/32: the relay's address, and the client's with its bits inverted.
     const uint8_t client[4] = {static_cast<uint8_t>(~b[12]), static_cast<uint8_t>(~b[13]),
@@ -69,10 +73,18 @@ bool IsPublicIpv6(const uint8_t* b) {
       !IsPublicIpv4(Ipv4At(b + 12))) {
     return false;
   }
-  if (b[0] == 0xFF) return false;                           // multicast
-  if ((b[0] & 0xFE) == 0xFC) return false;                  // unique-local fc00::/7
-  if (b[0] == 0xFE && (b[1] & 0xC0) == 0x80) return false;  // link-local fe80::/10
-  if (b[0] == 0xFE && (b[1] & 0xC0) == 0xC0) return false;  // site-local fec0::/10
+  if (b[0] == 0xFF) {
+    return false;  // multicast
+  }
+  if ((b[0] & 0xFE) == 0xFC) {
+    return false;  // unique-local fc00::/7
+  }
+  if (b[0] == 0xFE && (b[1] & 0xC0) == 0x80) {
+    return false;  // link-local fe80::/10
+  }
+  if (b[0] == 0xFE && (b[1] & 0xC0) == 0xC0) {
+    return false;  // site-local fec0::/10
+  }
   return true;
 }
 
@@ -102,7 +114,9 @@ std::string AddressText(const sockaddr* address) {
 }
 
 bool AddressPolicy::Permits(const sockaddr* address) const {
-  if (allow_private || IsPublicAddress(address)) return true;
+  if (allow_private || IsPublicAddress(address)) {
+    return true;
+  }
   const std::string text = AddressText(address);
   return !text.empty() && std::find(allowed_addresses.begin(), allowed_addresses.end(), text) !=
                               allowed_addresses.end();

@@ -10,14 +10,18 @@ size_t FeedCache::SizeOf(const std::string& url, const CacheEntry& entry) {
 
 const CacheEntry* FeedCache::Find(const std::string& url) {
   auto it = slots_.find(url);
-  if (it == slots_.end()) return nullptr;
+  if (it == slots_.end()) {
+    return nullptr;
+  }
   recency_.splice(recency_.begin(), recency_, it->second.recency);
   return &it->second.entry;
 }
 
 void FeedCache::Erase(const std::string& url) {
   auto it = slots_.find(url);
-  if (it == slots_.end()) return;
+  if (it == slots_.end()) {
+    return;
+  }
   bytes_ -= it->second.bytes;
   recency_.erase(it->second.recency);
   slots_.erase(it);
@@ -26,8 +30,12 @@ void FeedCache::Erase(const std::string& url) {
 void FeedCache::Store(const std::string& url, CacheEntry entry) {
   Erase(url);
   const size_t bytes = SizeOf(url, entry);
-  if (bytes > max_bytes_) return;
-  while (bytes_ + bytes > max_bytes_) Erase(recency_.back());
+  if (bytes > max_bytes_) {
+    return;
+  }
+  while (bytes_ + bytes > max_bytes_) {
+    Erase(recency_.back());
+  }
   recency_.push_front(url);
   slots_.emplace(url, Slot{std::move(entry), bytes, recency_.begin()});
   bytes_ += bytes;
@@ -35,20 +43,26 @@ void FeedCache::Store(const std::string& url, CacheEntry entry) {
 
 const CacheEntry* FeedCache::MarkValidated(const std::string& url, Clock::time_point when) {
   auto it = slots_.find(url);
-  if (it == slots_.end()) return nullptr;
+  if (it == slots_.end()) {
+    return nullptr;
+  }
   it->second.entry.validated = when;
   return &it->second.entry;
 }
 
 void FeedCache::MarkRecompressionQueued(const std::string& url) {
   auto it = slots_.find(url);
-  if (it != slots_.end()) it->second.entry.recompression_queued = true;
+  if (it != slots_.end()) {
+    it->second.entry.recompression_queued = true;
+  }
 }
 
 void FeedCache::ReplaceReply(const std::string& url, const Reply* old,
                              std::shared_ptr<const Reply> smaller) {
   auto it = slots_.find(url);
-  if (it == slots_.end() || it->second.entry.reply.get() != old) return;
+  if (it == slots_.end() || it->second.entry.reply.get() != old) {
+    return;
+  }
   Slot& slot = it->second;
   bytes_ -= slot.bytes;
   slot.entry.reply = std::move(smaller);

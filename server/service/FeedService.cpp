@@ -35,7 +35,9 @@ const char* CacheUseName(CacheUse use) {
 
 FeedService::FeedService(ServiceOptions options)
     : options_(std::move(options)), budget_(options_.memory_budget), cache_(options_.cache_bytes) {
-  if (!options_.recompress) return;
+  if (!options_.recompress) {
+    return;
+  }
   constexpr size_t kMaxWaiting = 1024;
   recompressor_ = std::make_unique<Recompressor>(
       [this](const std::string& url, const std::shared_ptr<const Reply>& old,
@@ -69,7 +71,9 @@ ServiceResult FeedService::Hit(const std::string& url, const CacheEntry& cached)
 std::optional<ServiceResult> FeedService::Fresh(const std::string& url) {
   std::lock_guard lock(mutex_);
   const CacheEntry* cached = cache_.Find(url);
-  if (!IsFresh(cached)) return std::nullopt;
+  if (!IsFresh(cached)) {
+    return std::nullopt;
+  }
   return Hit(url, *cached);
 }
 
@@ -80,7 +84,9 @@ bool FeedService::WaitForRecompression(std::chrono::milliseconds limit) {
 ServiceResult FeedService::Get(const std::string& url) {
   std::unique_lock lock(mutex_);
   const CacheEntry* found = cache_.Find(url);
-  if (IsFresh(found)) return Hit(url, *found);
+  if (IsFresh(found)) {
+    return Hit(url, *found);
+  }
   // A copy: the entry may go while the lock is released for the fetch.
   const std::optional<CacheEntry> cached = found ? std::optional<CacheEntry>(*found) : std::nullopt;
   if (auto it = flights_.find(url); it != flights_.end()) {
@@ -126,7 +132,9 @@ ServiceResult FeedService::Refresh(const std::string& url,
 
   if (fetched.status == FetchStatus::kNotModified && cached) {
     std::lock_guard lock(mutex_);
-    if (const CacheEntry* entry = cache_.MarkValidated(url, now)) RecompressLater(url, *entry);
+    if (const CacheEntry* entry = cache_.MarkValidated(url, now)) {
+      RecompressLater(url, *entry);
+    }
     return {200, cached->reply, {}, CacheUse::kRevalidated, 0, FreshFor(now)};
   }
   switch (fetched.status) {
@@ -146,7 +154,9 @@ ServiceResult FeedService::Refresh(const std::string& url,
         if (options_.slim) {
           // Only what the reader shows, unless that saves nothing.
           std::string slim = GzipCompress(BuildSlimDocument(*feed, reply->original_size));
-          if (slim.size() < reply->gzip.size()) reply->gzip = std::move(slim);
+          if (slim.size() < reply->gzip.size()) {
+            reply->gzip = std::move(slim);
+          }
         }
         reply->channel_title = feed->title;
         reply->item_count = feed->items.size();

@@ -68,7 +68,9 @@ curl_socket_t OnOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
 
 std::string LastHeader(CURL* curl, const char* name) {
   curl_header* header = nullptr;
-  if (curl_easy_header(curl, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK) return {};
+  if (curl_easy_header(curl, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK) {
+    return {};
+  }
   return header->value;
 }
 
@@ -90,7 +92,9 @@ bool IsFetchableUrl(const std::string& url) {
   char* host = nullptr;
   bool ok = curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
             curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK && host[0] != '\0';
-  if (ok) ok = std::string_view(scheme) == "http" || std::string_view(scheme) == "https";
+  if (ok) {
+    ok = std::string_view(scheme) == "http" || std::string_view(scheme) == "https";
+  }
   curl_free(scheme);
   curl_free(host);
   return ok;
@@ -115,7 +119,9 @@ FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
   transfer.max_body = limits.max_body_bytes;
   // Blanks stand in the feed URL as the reader sent them; on the wire they are %20 again.
   std::string wire_url;
-  for (char c : request.url) wire_url += c == ' ' ? std::string("%20") : std::string(1, c);
+  for (char c : request.url) {
+    wire_url += c == ' ' ? std::string("%20") : std::string(1, c);
+  }
   curl_easy_setopt(curl, CURLOPT_URL, wire_url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -173,7 +179,9 @@ FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
     result.status = FetchStatus::kOk;
     char* type = nullptr;
     curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
-    if (type) result.content_type = type;
+    if (type) {
+      result.content_type = type;
+    }
     result.etag = LastHeader(curl, "ETag");
     result.last_modified = LastHeader(curl, "Last-Modified");
     result.body = std::move(transfer.body);

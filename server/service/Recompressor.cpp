@@ -26,7 +26,9 @@ Recompressor::~Recompressor() {
 bool Recompressor::Enqueue(const std::string& url, const std::shared_ptr<const Reply>& reply) {
   {
     std::lock_guard lock(mutex_);
-    if (waiting_.size() >= max_waiting_) return false;
+    if (waiting_.size() >= max_waiting_) {
+      return false;
+    }
     waiting_.push_back({url, reply});
   }
   wake_.notify_one();
@@ -45,9 +47,13 @@ void Recompressor::Run() {
     {
       std::unique_lock lock(mutex_);
       working_ = false;
-      if (waiting_.empty()) idle_.notify_all();
+      if (waiting_.empty()) {
+        idle_.notify_all();
+      }
       wake_.wait(lock, [this] { return stop_ || !waiting_.empty(); });
-      if (stop_) return;
+      if (stop_) {
+        return;
+      }
       job = std::move(waiting_.front());
       waiting_.pop_front();
       working_ = true;
@@ -68,9 +74,13 @@ bool Recompressor::WaitUntilIdle(std::chrono::milliseconds limit) {
 
 void Recompressor::Recompress(const Job& job) {
   const std::shared_ptr<const Reply> reply = job.reply.lock();
-  if (!reply) return;
+  if (!reply) {
+    return;
+  }
   std::optional<std::string> body = ZopfliGzip(GzipDecompress(reply->gzip), stop_);
-  if (!body || body->size() >= reply->gzip.size()) return;
+  if (!body || body->size() >= reply->gzip.size()) {
+    return;
+  }
   auto smaller = std::make_shared<Reply>(*reply);
   smaller->gzip = std::move(*body);
   smaller->body_etag = BodyEtag(smaller->gzip);

@@ -22,7 +22,9 @@ struct UrlParts {
 };
 
 std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : text) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
   return text;
 }
 
@@ -33,7 +35,9 @@ std::optional<UrlParts> Split(const std::string& url) {
   }
   auto part = [&](CURLUPart which, unsigned flags) -> std::optional<std::string> {
     char* text = nullptr;
-    if (curl_url_get(parsed.get(), which, &text, flags) != CURLUE_OK) return std::nullopt;
+    if (curl_url_get(parsed.get(), which, &text, flags) != CURLUE_OK) {
+      return std::nullopt;
+    }
     std::string value = text;
     curl_free(text);
     return value;
@@ -41,7 +45,9 @@ std::optional<UrlParts> Split(const std::string& url) {
   const auto host = part(CURLUPART_HOST, 0);
   const auto port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
   const auto path = part(CURLUPART_PATH, 0);
-  if (!host || !port || !path) return std::nullopt;
+  if (!host || !port || !path) {
+    return std::nullopt;
+  }
   UrlParts parts{Lower(*host), static_cast<unsigned short>(std::stoul(*port)), *path};
   if (parts.host.size() >= 2 && parts.host.front() == '[') {
     parts.host = parts.host.substr(1, parts.host.size() - 2);
@@ -55,7 +61,9 @@ std::optional<in6_addr> AsIpv6(const sockaddr* address) {
   if (address->sa_family == AF_INET6) {
     return reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
   }
-  if (address->sa_family != AF_INET) return std::nullopt;
+  if (address->sa_family != AF_INET) {
+    return std::nullopt;
+  }
   six.s6_addr[10] = six.s6_addr[11] = 0xFF;
   std::memcpy(&six.s6_addr[12], &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, 4);
   return six;
@@ -82,10 +90,14 @@ bool IsLoopback(const in6_addr& address) {
 
 bool IsLocalInterfaceAddress(const in6_addr& address) {
   ifaddrs* interfaces = nullptr;
-  if (getifaddrs(&interfaces) != 0) return false;
+  if (getifaddrs(&interfaces) != 0) {
+    return false;
+  }
   bool found = false;
   for (const ifaddrs* i = interfaces; i != nullptr && !found; i = i->ifa_next) {
-    if (i->ifa_addr == nullptr) continue;
+    if (i->ifa_addr == nullptr) {
+      continue;
+    }
     const auto local = AsIpv6(i->ifa_addr);
     found = local && std::memcmp(&*local, &address, sizeof address) == 0;
   }
@@ -95,11 +107,15 @@ bool IsLocalInterfaceAddress(const in6_addr& address) {
 
 bool IsOwnAddress(const in6_addr& address, const OwnEndpoint& own) {
   const auto listening = AsIpv6(reinterpret_cast<const sockaddr*>(&own.address));
-  if (!listening) return false;
+  if (!listening) {
+    return false;
+  }
   static constexpr in6_addr kAny = IN6ADDR_ANY_INIT;
   const bool wildcard = std::memcmp(&*listening, &kAny, sizeof kAny) == 0 ||
                         (IN6_IS_ADDR_V4MAPPED(&*listening) && listening->s6_addr32[3] == 0);
-  if (wildcard) return IsLoopback(address) || IsLocalInterfaceAddress(address);
+  if (wildcard) {
+    return IsLoopback(address) || IsLocalInterfaceAddress(address);
+  }
   return std::memcmp(&*listening, &address, sizeof address) == 0;
 }
 
@@ -107,17 +123,25 @@ bool IsOwnAddress(const in6_addr& address, const OwnEndpoint& own) {
 
 bool IsSelfRequest(const std::string& url, const OwnEndpoint& own, const std::string& reached_as) {
   const std::optional<UrlParts> parts = Split(url);
-  if (!parts) return false;
+  if (!parts) {
+    return false;
+  }
   const size_t slash = parts->path.rfind('/');
-  if (parts->path.substr(slash == std::string::npos ? 0 : slash + 1) != "core.php") return false;
+  if (parts->path.substr(slash == std::string::npos ? 0 : slash + 1) != "core.php") {
+    return false;
+  }
   if (!reached_as.empty()) {
     if (const auto reader_side = Split("http://" + reached_as);
         reader_side && reader_side->host == parts->host && reader_side->port == parts->port) {
       return true;
     }
   }
-  if (parts->port != own.port) return false;
-  if (parts->host == "localhost") return IsOwnAddress(*NumericHost("127.0.0.1"), own);
+  if (parts->port != own.port) {
+    return false;
+  }
+  if (parts->host == "localhost") {
+    return IsOwnAddress(*NumericHost("127.0.0.1"), own);
+  }
   const std::optional<in6_addr> numeric = NumericHost(parts->host);
   return numeric && IsOwnAddress(*numeric, own);
 }
