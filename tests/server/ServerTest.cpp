@@ -37,6 +37,23 @@ TEST(ServerTest, FeedUrlIsTheRawTargetAfterCorePhp) {
   for (const Case& c : cases) EXPECT_EQ(server::FeedUrlOfTarget(c.target), c.url) << c.target;
 }
 
+TEST(ServerTest, LimitsAreReadFromTheCommandLine) {
+  const std::optional<server::ServerOptions> options = server::ParseOptions(
+      {"--max-per-address", "0", "--header-timeout", "2", "--idle-timeout", "3", "--memory-budget",
+       "1000", "--conversion-timeout", "1.5", "--drain-timeout", "0"});
+  ASSERT_TRUE(options);
+  EXPECT_EQ(options->max_per_address, 0u);
+  EXPECT_EQ(options->header_timeout, 2u);
+  EXPECT_EQ(options->idle_timeout, 3u);
+  EXPECT_EQ(options->service.memory_budget, 1000u);
+  EXPECT_EQ(options->service.conversion_timeout, 1500ms);
+  EXPECT_EQ(options->drain_timeout, 0ms);
+  const server::ServerOptions defaults = *server::ParseOptions({});
+  EXPECT_EQ(defaults.max_per_address, 32u);
+  EXPECT_EQ(defaults.service.memory_budget, 256u << 20);
+  EXPECT_THROW(server::ParseOptions({"--memory-budget", "lots"}), std::invalid_argument);
+}
+
 TEST(ServerTest, PassesQueryAndBlanksToThePublisher) {
   TestPublisher publisher;
   publisher.Serve("/feed", FeedRoute());
