@@ -111,12 +111,23 @@ std::string ManagerPage(const std::vector<FeedRecord>& feeds) {
   for (size_t i = 0; i < feeds.size(); ++i) {
     const FeedRecord& feed = feeds[i];
     const std::string id = "f" + std::to_string(i);
-    body += "<div class=\"feed\"><input type=\"checkbox\" name=\"feed\" id=\"" + id +
-            "\" value=\"" + EscapeHtmlAttribute(feed.url) + "\" checked> <label for=\"" + id +
-            "\">" + EscapeHtmlText(FeedName(feed)) + "</label><div class=\"url\">" +
-            EscapeHtmlText(feed.url) + "</div><div class=\"sizes\">" + Kb(feed.original_size) +
-            " \u2192 " + Kb(feed.compressed_size) + ", saved " +
-            Percent(SavingPercent(feed.compressed_size, feed.original_size)) + "</div></div>";
+    body += "<div class=\"feed\"><input type=\"checkbox\" name=\"feed\" id=\"";
+    body += id;
+    body += "\" value=\"";
+    body += EscapeHtmlAttribute(feed.url);
+    body += "\" checked> <label for=\"";
+    body += id;
+    body += "\">";
+    body += EscapeHtmlText(FeedName(feed));
+    body += "</label><div class=\"url\">";
+    body += EscapeHtmlText(feed.url);
+    body += "</div><div class=\"sizes\">";
+    body += Kb(feed.original_size);
+    body += " \u2192 ";
+    body += Kb(feed.compressed_size);
+    body += ", saved ";
+    body += Percent(SavingPercent(feed.compressed_size, feed.original_size));
+    body += "</div></div>";
   }
   body += "<button type=\"submit\">Download OPML</button></form>";
   return Page("Lentix feeds", body);

@@ -17,10 +17,10 @@ namespace lentix::server {
 struct ServiceOptions {
   FetchLimits limits;
   AddressPolicy policy;
-  size_t cache_bytes = 64 * 1024 * 1024;
+  size_t cache_bytes = size_t{64} << 20;
   // Shared by all fetches and conversions under way; work that finds no room waits a little,
   // then is answered 503.
-  size_t memory_budget = 256 * 1024 * 1024;
+  size_t memory_budget = size_t{256} << 20;
   std::chrono::milliseconds conversion_timeout = std::chrono::seconds(10);
   std::chrono::milliseconds refresh = std::chrono::minutes(10);
   std::chrono::milliseconds stale_limit = std::chrono::hours(24);

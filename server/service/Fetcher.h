@@ -12,7 +12,7 @@ namespace lentix::server {
 struct FetchLimits {
   long connect_timeout_ms = 10'000;
   long total_timeout_ms = 30'000;
-  size_t max_body_bytes = 16 * 1024 * 1024;
+  size_t max_body_bytes = size_t{16} << 20;
   long max_redirects = 5;
   // How long work waits for its part of the memory budget before it gives up.
   std::chrono::milliseconds budget_wait = std::chrono::seconds(5);
