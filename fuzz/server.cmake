@@ -5,7 +5,7 @@ add_library(lentix_fuzz_server_support STATIC ${PROJECT_SOURCE_DIR}/fuzz/server/
 target_include_directories(lentix_fuzz_server_support PUBLIC ${PROJECT_SOURCE_DIR}/fuzz/feeds
   ${PROJECT_SOURCE_DIR}/fuzz/server)
 target_link_libraries(lentix_fuzz_server_support PUBLIC lentix_core_feeds lentix_fuzz_feeds_support)
-foreach(fuzzer slim publisher)
+foreach(fuzzer slim publisher target file)
   file(COPY ${PROJECT_SOURCE_DIR}/fuzz/server/seeds/${fuzzer}/
        DESTINATION ${CMAKE_CURRENT_BINARY_DIR}/server_${fuzzer}_fuzzer_corpus)
 endforeach()
@@ -15,10 +15,6 @@ lentix_add_fuzzer(server_publisher_fuzzer ${PROJECT_SOURCE_DIR}/fuzz/server/Publ
   SECONDS 45 LIBS lentix_server_reply lentix_fuzz_server_support)
 
 # The request target and the names asked for under /feeds/, through the real HTTP layer.
-foreach(fuzzer target file)
-  file(COPY ${PROJECT_SOURCE_DIR}/fuzz/server/seeds-${fuzzer}/
-       DESTINATION ${CMAKE_CURRENT_BINARY_DIR}/server_${fuzzer}_fuzzer_corpus)
-endforeach()
 lentix_add_fuzzer(server_target_fuzzer ${PROJECT_SOURCE_DIR}/fuzz/server/RequestTargetFuzzer.cpp
   SECONDS 45 LIBS lentix_server_http)
 lentix_add_fuzzer(server_file_fuzzer ${PROJECT_SOURCE_DIR}/fuzz/server/ServedFileFuzzer.cpp
