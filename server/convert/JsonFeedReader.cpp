@@ -17,10 +17,8 @@ std::optional<Feed> ReadJsonFeed(std::string_view utf8, std::string* error,
                                  ConversionGuard& guard) {
   std::optional<std::string> stopped;
   const auto check = [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-    if (!stopped) {
-      stopped = guard.Stop(static_cast<size_t>(depth));
-    }
-    return !stopped;  // what is dropped is never built
+    stopped = guard.Stop(static_cast<size_t>(depth));  // stays set once set
+    return !stopped;                                   // what is dropped is never built
   };
   const nlohmann::json doc = nlohmann::json::parse(utf8, check, false);
   if (stopped) {
