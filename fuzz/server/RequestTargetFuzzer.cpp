@@ -14,6 +14,7 @@
 #include "server/service/Fetcher.h"
 #include "server/service/SelfRequest.h"
 
+namespace lentix {
 namespace {
 
 [[noreturn]] void Fail(std::string_view what, std::string_view input) {
@@ -21,8 +22,8 @@ namespace {
   std::abort();
 }
 
-lentix::server::OwnEndpoint Loopback() {
-  lentix::server::OwnEndpoint own;
+server::OwnEndpoint Loopback() {
+  server::OwnEndpoint own;
   auto* v4 = reinterpret_cast<sockaddr_in*>(&own.address);
   v4->sin_family = AF_INET;
   v4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -34,18 +35,20 @@ lentix::server::OwnEndpoint Loopback() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string target(reinterpret_cast<const char*>(data), size);
-  const std::string url = lentix::server::FeedUrlOfTarget(target);
+  const std::string url = server::FeedUrlOfTarget(target);
   if (!url.empty() && target.find("core.php?") == std::string::npos) {
     Fail("a feed URL from a target without core.php?", target);
   }
   if (url.empty()) {
     return 0;
   }
-  lentix::server::IsFetchableUrl(url);
-  static const lentix::server::OwnEndpoint own = Loopback();
-  if (lentix::server::IsSelfRequest(url, own, "news.example:8080") &&
+  server::IsFetchableUrl(url);
+  static const server::OwnEndpoint own = Loopback();
+  if (server::IsSelfRequest(url, own, "news.example:8080") &&
       url.find("core.php") == std::string::npos) {
     Fail("a self-request that does not ask for core.php", target);
   }
   return 0;
 }
+
+}  // namespace lentix

@@ -14,6 +14,7 @@
 #include "server/http/ServedFiles.h"
 #include "support/TempDir.h"
 
+namespace lentix {
 namespace {
 
 [[noreturn]] void Fail(std::string_view what, std::string_view input) {
@@ -22,13 +23,13 @@ namespace {
 }
 
 // The folder served, made once: feed.xml is the only file that may be opened.
-const lentix::test::TempDir& ServedFolder() {
-  static const lentix::test::TempDir dir;
+const test::TempDir& ServedFolder() {
+  static const test::TempDir dir;
   static const bool made = [] {
-    lentix::test::WriteFileBytes(dir / "feed.xml", "<rss/>");
-    lentix::test::WriteFileBytes(dir / ".hidden.xml", "hidden");
+    test::WriteFileBytes(dir / "feed.xml", "<rss/>");
+    test::WriteFileBytes(dir / ".hidden.xml", "hidden");
     std::filesystem::create_directory(dir / "sub");
-    lentix::test::WriteFileBytes(dir / "sub" / "inner.xml", "inner");
+    test::WriteFileBytes(dir / "sub" / "inner.xml", "inner");
     std::filesystem::create_symlink(dir / "feed.xml", dir / "link.xml");
     return mkfifo((dir / "fifo.xml").c_str(), 0600) == 0;
   }();
@@ -43,7 +44,7 @@ const lentix::test::TempDir& ServedFolder() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string name(reinterpret_cast<const char*>(data), size);
-  const auto file = lentix::server::OpenServedFile(ServedFolder().Path().string(), name);
+  const auto file = server::OpenServedFile(ServedFolder().Path().string(), name);
   if (!file) {
     return 0;
   }
@@ -56,3 +57,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace lentix
