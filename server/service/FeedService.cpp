@@ -19,15 +19,15 @@ constexpr size_t kConversionBytesPerByte = 6;
 
 const char* CacheUseName(CacheUse use) {
   switch (use) {
-    case CacheUse::kMiss:
+    case CacheUse::Miss:
       return "miss";
-    case CacheUse::kHit:
+    case CacheUse::Hit:
       return "hit";
-    case CacheUse::kRevalidated:
+    case CacheUse::Revalidated:
       return "revalidated";
-    case CacheUse::kStale:
+    case CacheUse::Stale:
       return "stale";
-    case CacheUse::kShared:
+    case CacheUse::Shared:
       return "shared";
   }
   return "?";
@@ -65,7 +65,7 @@ void FeedService::RecompressLater(const std::string& url, const CacheEntry& entr
 
 ServiceResult FeedService::Hit(const std::string& url, const CacheEntry& cached) {
   RecompressLater(url, cached);
-  return {200, cached.reply, {}, CacheUse::kHit, 0, FreshFor(cached.validated)};
+  return {200, cached.reply, {}, CacheUse::Hit, 0, FreshFor(cached.validated)};
 }
 
 std::optional<ServiceResult> FeedService::Fresh(const std::string& url) {
@@ -93,7 +93,7 @@ ServiceResult FeedService::Get(const std::string& url) {
     const std::shared_ptr<Flight> flight = it->second;
     flight_done_.wait(lock, [&] { return flight->done; });
     ServiceResult shared = flight->result;
-    shared.cache = CacheUse::kShared;
+    shared.cache = CacheUse::Shared;
     shared.fetched_bytes = 0;
     return shared;
   }
@@ -130,15 +130,15 @@ ServiceResult FeedService::Refresh(const std::string& url,
   result.fetched_bytes = fetched.body.size();
   const Clock::time_point now = options_.clock();
 
-  if (fetched.status == FetchStatus::kNotModified && cached) {
+  if (fetched.status == FetchStatus::NotModified && cached) {
     std::lock_guard lock(mutex_);
     if (const CacheEntry* entry = cache_.MarkValidated(url, now)) {
       RecompressLater(url, *entry);
     }
-    return {200, cached->reply, {}, CacheUse::kRevalidated, 0, FreshFor(now)};
+    return {200, cached->reply, {}, CacheUse::Revalidated, 0, FreshFor(now)};
   }
   switch (fetched.status) {
-    case FetchStatus::kOk: {
+    case FetchStatus::Ok: {
       if (!share.GrowTo(kConversionBytesPerByte * fetched.body.size(),
                         options_.limits.budget_wait)) {
         result.http_status = 503;
@@ -175,25 +175,25 @@ ServiceResult FeedService::Refresh(const std::string& url,
       result.error = "not a feed: " + error;
       break;
     }
-    case FetchStatus::kBadUrl:
+    case FetchStatus::BadUrl:
       result.http_status = 400;
       result.error = fetched.error;
       return result;
-    case FetchStatus::kRefused:
+    case FetchStatus::Refused:
       result.http_status = 403;
       result.error = fetched.error;
       return result;
-    case FetchStatus::kCancelled:
-    case FetchStatus::kBusy:
+    case FetchStatus::Cancelled:
+    case FetchStatus::Busy:
       result.http_status = 503;
       result.error = fetched.error;
       break;
-    case FetchStatus::kNotModified:
+    case FetchStatus::NotModified:
       result.http_status = 502;
       result.error = "the publisher answered 304 to an unconditional request";
       break;
-    case FetchStatus::kUnreachable:
-    case FetchStatus::kTooLarge:
+    case FetchStatus::Unreachable:
+    case FetchStatus::TooLarge:
       result.http_status = 502;
       result.error = fetched.error;
       break;
@@ -202,7 +202,7 @@ ServiceResult FeedService::Refresh(const std::string& url,
   if (cached && now - cached->validated <= options_.stale_limit) {
     result.http_status = 200;
     result.reply = cached->reply;
-    result.cache = CacheUse::kStale;
+    result.cache = CacheUse::Stale;
   }
   return result;
 }

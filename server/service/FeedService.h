@@ -31,14 +31,14 @@ struct ServiceOptions {
   std::function<Clock::time_point()> clock = &Clock::now;
 };
 
-enum class CacheUse { kMiss, kHit, kRevalidated, kStale, kShared };
+enum class CacheUse { Miss, Hit, Revalidated, Stale, Shared };
 const char* CacheUseName(CacheUse use);
 
 struct ServiceResult {
   int http_status = 502;
   std::shared_ptr<const Reply> reply;  // set when http_status is 200
   std::string error;
-  CacheUse cache = CacheUse::kMiss;
+  CacheUse cache = CacheUse::Miss;
   uint64_t fetched_bytes = 0;         // publisher bytes downloaded for this request
   std::chrono::seconds fresh_for{0};  // until the reply is due for revalidation
 };

@@ -105,7 +105,7 @@ FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
                   BudgetShare& share) {
   FetchResult result;
   if (!IsFetchableUrl(request.url)) {
-    result.status = FetchStatus::kBadUrl;
+    result.status = FetchStatus::BadUrl;
     result.error = "not an http or https URL";
     return result;
   }
@@ -155,28 +155,28 @@ FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
   long http_status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &http_status);
   if (transfer.busy) {
-    result.status = FetchStatus::kBusy;
+    result.status = FetchStatus::Busy;
     result.error = "the server is busy: no memory free for the feed, try again later";
   } else if (transfer.too_large) {
-    result.status = FetchStatus::kTooLarge;
+    result.status = FetchStatus::TooLarge;
     result.error = "feed larger than " + std::to_string(limits.max_body_bytes) + " bytes";
   } else if (transfer.refused && code != CURLE_OK) {
-    result.status = FetchStatus::kRefused;
+    result.status = FetchStatus::Refused;
     result.error = "destination address " + transfer.refused_address + " is not allowed";
   } else if (code == CURLE_ABORTED_BY_CALLBACK) {
-    result.status = FetchStatus::kCancelled;
+    result.status = FetchStatus::Cancelled;
     result.error = "the server is stopping";
   } else if (code == CURLE_UNSUPPORTED_PROTOCOL) {
-    result.status = FetchStatus::kRefused;
+    result.status = FetchStatus::Refused;
     result.error = "redirected to a scheme other than http or https";
   } else if (code != CURLE_OK) {
     result.error = curl_easy_strerror(code);
   } else if (http_status == 304) {
-    result.status = FetchStatus::kNotModified;
+    result.status = FetchStatus::NotModified;
   } else if (http_status < 200 || http_status > 299) {
     result.error = "the publisher answered HTTP " + std::to_string(http_status);
   } else {
-    result.status = FetchStatus::kOk;
+    result.status = FetchStatus::Ok;
     char* type = nullptr;
     curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
     if (type) {

@@ -26,18 +26,18 @@ struct FetchRequest {
 };
 
 enum class FetchStatus {
-  kOk,
-  kNotModified,
-  kBadUrl,       // not an http(s) URL with a host
-  kRefused,      // destination not allowed by the address policy or scheme
-  kUnreachable,  // connection, timeout, protocol error, or an error status from the publisher
-  kTooLarge,     // body over the limit
-  kCancelled,    // the server is stopping
-  kBusy,         // the memory budget had no room for the body
+  Ok,
+  NotModified,
+  BadUrl,       // not an http(s) URL with a host
+  Refused,      // destination not allowed by the address policy or scheme
+  Unreachable,  // connection, timeout, protocol error, or an error status from the publisher
+  TooLarge,     // body over the limit
+  Cancelled,    // the server is stopping
+  Busy,         // the memory budget had no room for the body
 };
 
 struct FetchResult {
-  FetchStatus status = FetchStatus::kUnreachable;
+  FetchStatus status = FetchStatus::Unreachable;
   std::string body;  // after transfer decoding
   std::string content_type;
   std::string etag;

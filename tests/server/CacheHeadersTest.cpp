@@ -41,7 +41,7 @@ TEST(CacheHeadersTest, RepliesCarryTheirFreshnessAndValidators) {
   TestPublisher publisher;
   publisher.Serve("/one", FeedRoute("One"));
   publisher.Serve("/two", FeedRoute("Two"));
-  ServerHarness server(RefreshEvery(10min), Asker::kCacheTier);
+  ServerHarness server(RefreshEvery(10min), Asker::CacheTier);
   const HttpReply one = server.GetFeed(publisher.Url("/one"));
   ASSERT_EQ(one.status, 200);
   const std::string max_age = one.Header("cache-control");
@@ -55,7 +55,7 @@ TEST(CacheHeadersTest, RepliesCarryTheirFreshnessAndValidators) {
 
   // The tag follows the body: the same in another instance, another for another body.
   EXPECT_EQ(
-      ServerHarness(TestOptions(), Asker::kCacheTier).GetFeed(publisher.Url("/one")).Header("etag"),
+      ServerHarness(TestOptions(), Asker::CacheTier).GetFeed(publisher.Url("/one")).Header("etag"),
       etag);
   EXPECT_NE(server.GetFeed(publisher.Url("/two")).Header("etag"), etag);
 }
@@ -66,7 +66,7 @@ TEST(CacheHeadersTest, MaxAgeIsWhatIsLeftOfTheRefreshInterval) {
   ManualClock clock;
   server::ServerOptions options = RefreshEvery(5s);
   options.service.clock = clock.Function();
-  ServerHarness server(options, Asker::kCacheTier);
+  ServerHarness server(options, Asker::CacheTier);
   const HttpReply first = server.GetFeed(publisher.Url("/feed"));
   EXPECT_EQ(first.Header("cache-control"), "max-age=5");
   clock.Advance(1100ms);
@@ -81,7 +81,7 @@ TEST(CacheHeadersTest, FailuresAreNotToBeStored) {
   Route broken;
   broken.status = 500;
   publisher.Serve("/broken", broken);
-  ServerHarness server(TestOptions(), Asker::kCacheTier);
+  ServerHarness server(TestOptions(), Asker::CacheTier);
   for (const HttpReply& reply : {server.GetFeed(publisher.Url("/broken")), server.GetFeed("x")}) {
     EXPECT_GE(reply.status, 400);
     EXPECT_EQ(reply.Header("cache-control"), "no-store");
@@ -94,7 +94,7 @@ TEST(CacheHeadersTest, AnswersAMatchingIfNoneMatchWith304) {
   TestPublisher publisher;
   publisher.Serve("/feed", FeedRoute("One"));
   for (const std::chrono::milliseconds refresh : {10min, 0min}) {
-    ServerHarness server(RefreshEvery(refresh), Asker::kCacheTier);
+    ServerHarness server(RefreshEvery(refresh), Asker::CacheTier);
     const std::string target = "/core.php?" + publisher.Url("/feed");
     const std::string etag = server.Get(target).Header("etag");
     for (const std::string& tags : {etag, "\"other\", W/" + etag}) {

@@ -105,7 +105,7 @@ TEST(RecompressTest, AReplyAskedForAgainGetsSmallerAndReadsTheSame) {
   publisher.Serve("/feed", route);
   server::ServerOptions options = TestOptions();
   options.service.recompress = true;
-  ServerHarness server(options, Asker::kCacheTier);
+  ServerHarness server(options, Asker::CacheTier);
   const std::string target = "/core.php?" + publisher.Url("/feed");
   const HttpReply first = server.Get(target);
   ASSERT_EQ(first.status, 200) << first.body;
@@ -140,7 +140,7 @@ TEST(RecompressTest, EveryReplyDuringTheSwapsIsWhole) {
   }
   server::ServerOptions options = TestOptions();
   options.service.recompress = true;
-  ServerHarness server(options, Asker::kCacheTier);
+  ServerHarness server(options, Asker::CacheTier);
   std::vector<std::string> documents;
   std::vector<std::string> first_bodies;
   for (const std::string& target : targets) {

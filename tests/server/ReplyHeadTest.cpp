@@ -95,7 +95,7 @@ TEST(ReplyHeadTest, TheCacheTierGetsTheValidators) {
   Route feed;
   feed.body = kFeed;
   publisher.Serve("/feed", feed);
-  ServerHarness server(TestOptions(), Asker::kCacheTier);
+  ServerHarness server(TestOptions(), Asker::CacheTier);
   const HttpReply reply = server.GetFeed(publisher.Url("/feed"));
   EXPECT_EQ(reply.status, 200);
   for (const char* name : {"date", "content-type", "cache-control", "etag", "last-modified"}) {

@@ -81,7 +81,7 @@ ServerHarness::ServerHarness(server::ServerOptions options, Asker asker)
 
 HttpReply ServerHarness::Get(const std::string& target,
                              std::vector<std::string> header_lines) const {
-  if (asker_ == Asker::kCacheTier) {
+  if (asker_ == Asker::CacheTier) {
     header_lines.push_back(std::string(server::kValidatorsHeader) + ": 1");
   }
   return HttpGet(server_.Port(), target, header_lines);

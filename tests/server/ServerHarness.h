@@ -23,12 +23,12 @@ HttpReply HttpGet(unsigned short port, const std::string& target,
                   const std::vector<std::string>& header_lines = {});
 
 // Who asks: a reader, or the cache tier in front, which asks for the validators.
-enum class Asker { kReader, kCacheTier };
+enum class Asker { Reader, CacheTier };
 
 // A running lentix-server on 127.0.0.1 (free port), options as given.
 class ServerHarness {
  public:
-  explicit ServerHarness(server::ServerOptions options = {}, Asker asker = Asker::kReader);
+  explicit ServerHarness(server::ServerOptions options = {}, Asker asker = Asker::Reader);
   HttpReply Get(const std::string& target, std::vector<std::string> header_lines = {}) const;
   // core.php?<feed URL>
   HttpReply GetFeed(const std::string& feed_url) const { return Get("/core.php?" + feed_url); }

@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <filesystem>
+#include <iterator>
 
 #include "app/Forms.h"
 #include "feeds/OfflineCopy.h"
@@ -159,7 +160,10 @@ TEST_F(DownloadTest, ReplyInflatingPastTheLimitTakesTheErrorPathAndKeepsThePrevi
   ASSERT_EQ(dialogs_.Shown().size(), 2u);
   EXPECT_EQ(dialogs_.Shown()[1].text, "errore");
   EXPECT_EQ(ReadFileBytes(Copy("News")), previous);
-  EXPECT_FALSE(fs::exists(Copy("News") += ".part"));
+  // No staging file is left behind: the folder holds the copy alone.
+  EXPECT_EQ(
+      std::distance(fs::directory_iterator(Copy("News").parent_path()), fs::directory_iterator{}),
+      1);
   EXPECT_FALSE(Form5->isVisible());
 }
 
