@@ -12,7 +12,7 @@ namespace {
 
 const std::vector<std::string>& FeedTexts() {
   static const std::vector<std::string> texts =
-      CorpusTexts(std::string(LENTIX_SOURCE_DIR) + "/../shared/corpus/feeds");
+      test::CorpusTexts(std::string(LENTIX_SOURCE_DIR) + "/../shared/corpus/feeds");
   return texts;
 }
 
