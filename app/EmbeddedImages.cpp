@@ -14,7 +14,7 @@ namespace {
 
 // Lower-case name -> resource path, built once from the embedded folder.
 const QHash<QString, QString>& Index() {
-  static const QHash<QString, QString> index = [] {
+  static const QHash<QString, QString> kIndex = [] {
     RegisterImages();
     QHash<QString, QString> result;
     const QDir folder(QStringLiteral(":/images"));
@@ -23,7 +23,7 @@ const QHash<QString, QString>& Index() {
     }
     return result;
   }();
-  return index;
+  return kIndex;
 }
 
 }  // namespace

@@ -33,11 +33,11 @@ QAccessibleInterface* ImageButtonInterface(const QString& className, QObject* ob
 }  // namespace
 
 ImageButton::ImageButton(QWidget* parent) : QWidget(parent) {
-  static const bool installed = [] {
+  static const bool kInstalled = [] {
     QAccessible::installFactory(ImageButtonInterface);
     return true;
   }();
-  (void)installed;
+  (void)kInstalled;
 }
 
 void ImageButton::SetPicture(const QPixmap& picture) {

@@ -24,8 +24,8 @@ std::string TwoDigits(int value) {
 template <size_t N>
 const std::string& Name(const std::array<std::string, N>& names, int index) {
   if (index < 0 || static_cast<size_t>(index) >= N) {
-    static const std::string empty;
-    return empty;
+    static const std::string kEmpty;
+    return kEmpty;
   }
   return names[static_cast<size_t>(index)];
 }

@@ -9,8 +9,8 @@ namespace lentix {
 
 void THTMLParser::Scan(std::string_view text) {
   // The elements' raw bytes are views of the copy; a text sink needs none.
-  const std::string_view input = TextSink != nullptr ? text : arena_.Copy(text);
-  if (TextSink == nullptr) {
+  const std::string_view input = textSink_ != nullptr ? text : arena_.Copy(text);
+  if (textSink_ == nullptr) {
     ReserveElements(input);
   }
   const char* p = input.data();
@@ -33,14 +33,14 @@ void THTMLParser::Scan(std::string_view text) {
       Step(p++);
     }
   }
-  if (TextSink != nullptr) {
+  if (textSink_ != nullptr) {
     // What is pending must outlive the caller's text.
     TextBuffer.Own();
     TagBuffer.Own();
   }
 }
 
-void THTMLParser::SendTextTo(std::string* text) { TextSink = text; }
+void THTMLParser::SendTextTo(std::string* text) { textSink_ = text; }
 
 // Each tag takes a "<" and, but for one left open at the end, a ">"; at most one text piece
 // stands before each tag and one after the last. Reserving that many at once spares large texts
@@ -94,11 +94,11 @@ void THTMLParser::FlushText() {
   if (InTag || TextBuffer.Empty()) {
     return;
   }
-  if (TextSink != nullptr) {
+  if (textSink_ != nullptr) {
     const std::string_view raw = TextBuffer.View();
-    const std::size_t start = TextSink->size();
-    TextSink->resize(start + raw.size());  // cleaning never lengthens a text
-    TextSink->resize(start + CleanText(raw, TextSink->data() + start));
+    const std::size_t start = textSink_->size();
+    textSink_->resize(start + raw.size());  // cleaning never lengthens a text
+    textSink_->resize(start + CleanText(raw, textSink_->data() + start));
   } else {
     Elements.emplace_back(std::in_place_type<THTMLText>);
     std::get<THTMLText>(Elements.back()).Parse(TextBuffer.Kept(arena_), arena_);
@@ -109,7 +109,7 @@ void THTMLParser::FlushText() {
 void THTMLParser::FlushTag() {
   InTag = false;
   InComment = false;
-  if (TextSink == nullptr) {
+  if (textSink_ == nullptr) {
     Elements.emplace_back(std::in_place_type<THTMLTag>);
     std::get<THTMLTag>(Elements.back()).Parse(TagBuffer.Kept(arena_), arena_);
   }

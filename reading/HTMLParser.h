@@ -41,7 +41,7 @@ class THTMLParser {
   bool InComment = false;  // the tag began with "!--"
   bool InQuote = false;
   char QuoteChar = ' ';
-  std::string* TextSink = nullptr;
+  std::string* textSink_ = nullptr;
   TextArena arena_;  // the scanned texts and the elements' strings; released with the elements
 };
 

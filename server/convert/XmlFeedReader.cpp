@@ -484,11 +484,11 @@ constexpr int kParserMaxDepth = 256;
 
 std::optional<Feed> ReadPreparedXml(const std::string& utf8, std::string* error,
                                     ConversionGuard& guard) {
-  static const bool loader_set = [] {
+  static const bool kLoaderSet = [] {
     xmlSetExternalEntityLoader(&RefuseExternalEntity);
     return true;
   }();
-  (void)loader_set;
+  (void)kLoaderSet;
   if (utf8.size() > INT_MAX) {
     *error = "document too large";
     return std::nullopt;
