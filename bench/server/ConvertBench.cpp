@@ -19,7 +19,9 @@ const std::vector<std::string>& CorpusFeeds() {
   static const std::vector<std::string> feeds = [] {
     std::vector<std::string> out;
     const std::filesystem::path dir = std::string(LENTIX_SOURCE_DIR) + "/../shared/corpus/feeds";
-    if (!std::filesystem::is_directory(dir)) return out;
+    if (!std::filesystem::is_directory(dir)) {
+      return out;
+    }
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
       std::ifstream in(entry.path(), std::ios::binary);
       std::ostringstream body;
@@ -36,7 +38,9 @@ const std::vector<std::string>& CorpusFeeds() {
 void ConvertCold(const std::string& body) {
   std::string error;
   auto feed = lentix::server::ConvertPublisherDocument(body, "", &error);
-  if (!feed) return;
+  if (!feed) {
+    return;
+  }
   benchmark::DoNotOptimize(
       lentix::server::GzipCompress(lentix::server::BuildReplyDocument(*feed, body.size())));
   benchmark::DoNotOptimize(
@@ -50,9 +54,13 @@ void BM_CorpusColdConversion(benchmark::State& state) {
     return;
   }
   std::size_t bytes = 0;
-  for (const std::string& f : feeds) bytes += f.size();
+  for (const std::string& f : feeds) {
+    bytes += f.size();
+  }
   for (auto _ : state) {
-    for (const std::string& f : feeds) ConvertCold(f);
+    for (const std::string& f : feeds) {
+      ConvertCold(f);
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
   state.counters["feeds"] = static_cast<double>(feeds.size());
@@ -64,7 +72,9 @@ BENCHMARK(BM_CorpusColdConversion)->Unit(benchmark::kMillisecond);
 
 size_t CountOf(std::string_view text, std::string_view what) {
   size_t n = 0;
-  for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+  for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) {
+    ++n;
+  }
   return n;
 }
 
@@ -73,13 +83,20 @@ size_t ReferencesIn(std::string_view text) {
   size_t n = 0;
   for (size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1)) {
     size_t end = at + 1;
-    if (end < text.size() && text[end] == '#') ++end;
-    if (end < text.size() && (text[end] == 'x' || text[end] == 'X') && text[end - 1] == '#') ++end;
+    if (end < text.size() && text[end] == '#') {
+      ++end;
+    }
+    if (end < text.size() && (text[end] == 'x' || text[end] == 'X') && text[end - 1] == '#') {
+      ++end;
+    }
     const size_t body = end;
     while (end < text.size() && end - body < 32 &&
-           std::isalnum(static_cast<unsigned char>(text[end])))
+           std::isalnum(static_cast<unsigned char>(text[end]))) {
       ++end;
-    if (end > body && end < text.size() && text[end] == ';') ++n;
+    }
+    if (end > body && end < text.size() && text[end] == ';') {
+      ++n;
+    }
   }
   return n;
 }
@@ -93,7 +110,9 @@ void BM_CorpusReadingFigures(benchmark::State& state) {
     for (const std::string& body : feeds) {
       std::string error;
       auto feed = lentix::server::ConvertPublisherDocument(body, "", &error);
-      if (!feed) continue;
+      if (!feed) {
+        continue;
+      }
       ++served;
       for (const auto& item : feed->items) {
         ++items;
@@ -138,7 +157,9 @@ std::string SyntheticFeed(std::size_t size) {
 
 void BM_SyntheticColdConversion(benchmark::State& state) {
   const std::string feed = SyntheticFeed(static_cast<std::size_t>(state.range(0)) << 20);
-  for (auto _ : state) ConvertCold(feed);
+  for (auto _ : state) {
+    ConvertCold(feed);
+  }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * feed.size()));
 }
 BENCHMARK(BM_SyntheticColdConversion)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);

@@ -37,8 +37,12 @@ bool StartsComment(const std::string& name) { return !name.empty() && name[0] ==
 std::string Trim(const std::string& text) {
   size_t begin = 0;
   size_t end = text.size();
-  while (begin < end && IsBlank(text[begin])) ++begin;
-  while (end > begin && IsBlank(text[end - 1])) --end;
+  while (begin < end && IsBlank(text[begin])) {
+    ++begin;
+  }
+  while (end > begin && IsBlank(text[end - 1])) {
+    --end;
+  }
   return text.substr(begin, end - begin);
 }
 

@@ -33,7 +33,9 @@ Outcome Parse(std::string_view reply, std::string_view pieceSizes, bool close) {
       outcome.body += parser.Feed(reply.substr(0, size));
       reply.remove_prefix(std::min(size, reply.size()));
     }
-    if (close) parser.FinishOnClose();
+    if (close) {
+      parser.FinishOnClose();
+    }
   } catch (const HttpProtocolError& e) {
     outcome.error = e.what();
   }
@@ -47,7 +49,9 @@ Outcome Parse(std::string_view reply, std::string_view pieceSizes, bool close) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return 0;
+  if (size < 2) {
+    return 0;
+  }
   // First byte: close at the end or not, and how many of the next bytes give piece sizes.
   const bool close = data[0] & 1;
   const std::size_t sizeBytes = std::min<std::size_t>(data[0] >> 1, size - 1);

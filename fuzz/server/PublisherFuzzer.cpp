@@ -14,7 +14,9 @@ namespace lentix {
 
 // The first byte picks the Content-Type the document is sent with; the rest is the document.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
+  if (size == 0) {
+    return 0;
+  }
   static constexpr std::string_view kContentTypes[] = {"", "text/xml; charset=utf-8",
                                                        "application/rss+xml; charset=ISO-8859-1",
                                                        "text/xml; charset='shift_jis'"};
@@ -23,15 +25,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   auto feed = lentix::server::ConvertPublisherDocument(input.substr(1), content_type, &error);
   if (!feed) {
-    if (error.empty()) FuzzFail("refused without a cause", input);
+    if (error.empty()) {
+      FuzzFail("refused without a cause", input);
+    }
     return 0;
   }
   const std::string full = lentix::server::BuildReplyDocument(*feed, 1234);
   const std::string slim = lentix::server::BuildSlimDocument(*feed, 1234);
-  if (slim.size() > full.size()) FuzzFail("slim document bigger than the full one", input);
+  if (slim.size() > full.size()) {
+    FuzzFail("slim document bigger than the full one", input);
+  }
   const Reading shown = ReadReplyAsReader(full, input);
-  if (shown.empty()) FuzzFail("an accepted feed shows no item", input);
-  if (ReadReplyAsReader(slim, input) != shown) FuzzFail("slim reads differently", input);
+  if (shown.empty()) {
+    FuzzFail("an accepted feed shows no item", input);
+  }
+  if (ReadReplyAsReader(slim, input) != shown) {
+    FuzzFail("slim reads differently", input);
+  }
   return 0;
 }
 

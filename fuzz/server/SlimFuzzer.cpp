@@ -21,14 +21,18 @@ bool IsServerText(std::string_view text) {
     return false;
   }
   for (unsigned char c : text) {
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+      return false;
+    }
   }
   return true;
 }
 
 std::string NotBlank(std::string_view value, char filler) {
   std::string text(value);
-  if (text.find_first_not_of(" \t\r\n") == std::string::npos) text += filler;
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    text += filler;
+  }
   return text;
 }
 
@@ -41,18 +45,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t start = 0;;) {
     const std::size_t end = input.find('\0', start);
     values.push_back(input.substr(start, end - start));
-    if (end == std::string_view::npos) break;
+    if (end == std::string_view::npos) {
+      break;
+    }
     start = end + 1;
   }
   lentix::server::Feed feed;
   for (std::size_t i = 0; i < values.size(); i += 2) {
     const std::string_view description = i + 1 < values.size() ? values[i + 1] : "";
-    if (!IsServerText(values[i]) || !IsServerText(description)) return 0;
+    if (!IsServerText(values[i]) || !IsServerText(description)) {
+      return 0;
+    }
     feed.items.push_back({NotBlank(values[i], 't'), NotBlank(description, 'd'), ""});
   }
   const std::string full = lentix::server::BuildReplyDocument(feed, 1234);
   const std::string slim = lentix::server::BuildSlimDocument(feed, 1234);
-  if (slim.size() > full.size()) FuzzFail("slim document bigger than the full one", input);
+  if (slim.size() > full.size()) {
+    FuzzFail("slim document bigger than the full one", input);
+  }
   if (ReadReplyAsReader(slim, input) != ReadReplyAsReader(full, input)) {
     FuzzFail("slim reads differently", input);
   }

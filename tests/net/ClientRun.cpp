@@ -15,7 +15,9 @@ ClientEvents::ClientEvents(TLHTTPClientComponent& client)
     contentLength_ = client.ResponseHeader("Content-Length");
   });
   QObject::connect(&client, &TLHTTPClientComponent::input, [this] {
-    if (order_.isEmpty() || order_.back() != "input") order_ << "input";
+    if (order_.isEmpty() || order_.back() != "input") {
+      order_ << "input";
+    }
   });
   QObject::connect(&client, &TLHTTPClientComponent::doneInput, [this] { order_ << "done"; });
   QObject::connect(&client, &TLHTTPClientComponent::error, [this] { order_ << "error"; });
@@ -31,13 +33,17 @@ bool ClientEvents::WaitForInput() {
 
 QByteArray ClientEvents::Body() const {
   QByteArray body;
-  for (const QList<QVariant>& arguments : input_) body += arguments.at(0).toByteArray();
+  for (const QList<QVariant>& arguments : input_) {
+    body += arguments.at(0).toByteArray();
+  }
   return body;
 }
 
 QStringList ClientEvents::Errors() const {
   QStringList messages;
-  for (const QList<QVariant>& arguments : errors_) messages << arguments.at(0).toString();
+  for (const QList<QVariant>& arguments : errors_) {
+    messages << arguments.at(0).toString();
+  }
   return messages;
 }
 

@@ -33,7 +33,9 @@ Outcome Parse(const ParseCase& c, std::size_t step) {
     for (std::size_t at = 0; at < c.reply.size(); at += step) {
       outcome.body += parser.Feed(std::string_view(c.reply).substr(at, step));
     }
-    if (c.closeAtEnd) parser.FinishOnClose();
+    if (c.closeAtEnd) {
+      parser.FinishOnClose();
+    }
   } catch (const HttpProtocolError& e) {
     outcome.error = e.what();
   }
@@ -112,7 +114,9 @@ const ParseCase kCases[] = {
      kOk +
          [] {
            std::string lines;
-           for (int i = 0; i < 12000; ++i) lines += "X: y\r\n";
+           for (int i = 0; i < 12000; ++i) {
+             lines += "X: y\r\n";
+           }
            return lines;
          }() +
          "\r\n",

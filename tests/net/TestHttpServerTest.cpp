@@ -30,8 +30,12 @@ class RawClient {
     char buffer[4096];
     for (;;) {
       const ssize_t n = recv(socket_, buffer, sizeof buffer, 0);
-      if (n < 0) return errno;
-      if (n == 0) return 0;
+      if (n < 0) {
+        return errno;
+      }
+      if (n == 0) {
+        return 0;
+      }
       received.append(buffer, static_cast<std::size_t>(n));
     }
   }
@@ -41,7 +45,9 @@ class RawClient {
     return received;
   }
   void Close() {
-    if (socket_ >= 0) close(socket_);
+    if (socket_ >= 0) {
+      close(socket_);
+    }
     socket_ = -1;
   }
 

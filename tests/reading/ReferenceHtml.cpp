@@ -75,14 +75,18 @@ Chars Widen(std::string_view ascii) { return Chars(ascii.begin(), ascii.end()); 
 
 // Reads digits as a number in base; false when they are empty or hold anything but digits.
 bool ReadNumber(const Chars& digits, int base, long& n) {
-  if (digits.empty()) return false;
+  if (digits.empty()) {
+    return false;
+  }
   n = 0;
   for (char32_t c : digits) {
     int d = c >= '0' && c <= '9'   ? int(c - '0')
             : c >= 'a' && c <= 'f' ? int(c - 'a' + 10)
             : c >= 'A' && c <= 'F' ? int(c - 'A' + 10)
                                    : 99;
-    if (d >= base) return false;
+    if (d >= base) {
+      return false;
+    }
     n = n * base + d;
   }
   return true;
@@ -105,7 +109,9 @@ void DecodeReferences(Chars& copy) {
       const std::size_t length = r.size();
       if (length > 2 && r[1] == '#') {
         Chars d = r.substr(2);
-        if (!d.empty() && d.back() == ';') d.pop_back();
+        if (!d.empty() && d.back() == ';') {
+          d.pop_back();
+        }
         if (!d.empty()) {
           long n = 0;
           bool hex = d[0] == 'x' || d[0] == 'X';
@@ -117,7 +123,9 @@ void DecodeReferences(Chars& copy) {
           }
         }
       } else {
-        if (r.back() != ';') r += ';';
+        if (r.back() != ';') {
+          r += ';';
+        }
         bool matched = false;
         for (const EntityPair& entity : EntityTable) {
           if (r == Widen(entity.name)) {
@@ -127,7 +135,9 @@ void DecodeReferences(Chars& copy) {
             break;
           }
         }
-        if (!matched) i = s;
+        if (!matched) {
+          i = s;
+        }
       }
       collecting = false;
     }
@@ -136,7 +146,9 @@ void DecodeReferences(Chars& copy) {
 
 std::string CleanText(std::string_view raw) {
   Chars copy = Decode(raw);
-  while (copy.size() >= 2 && copy[0] == '\r' && copy[1] == '\n') copy.erase(0, 2);
+  while (copy.size() >= 2 && copy[0] == '\r' && copy[1] == '\n') {
+    copy.erase(0, 2);
+  }
   for (std::size_t at = copy.find(U"  "); at != Chars::npos; at = copy.find(U"  ")) {
     copy.erase(at, 1);
   }
@@ -146,7 +158,9 @@ std::string CleanText(std::string_view raw) {
 
 std::string Upper(std::string text) {
   for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = char(c - 32);
+    if (c >= 'a' && c <= 'z') {
+      c = char(c - 32);
+    }
   }
   return text;
 }
@@ -185,13 +199,19 @@ ElementRecord ParseTag(const std::string& raw) {
       if (q != 0) {
         p += c;
         copy.erase(0, 1);
-        if (c == q) break;
+        if (c == q) {
+          break;
+        }
       } else if (c == ' ') {
         copy.erase(0, 1);
-        if (inValue) break;
+        if (inValue) {
+          break;
+        }
         seenSpace = true;
       } else if (c == '"' || c == '\'') {
-        if (!seenEquals && seenSpace) break;
+        if (!seenEquals && seenSpace) {
+          break;
+        }
         q = c;
         p += c;
         copy.erase(0, 1);
@@ -217,7 +237,9 @@ ElementRecord ParseTag(const std::string& raw) {
         p.erase(p.size() - 2);
       }
     }
-    if (!p.empty()) tag.params.push_back(ParseParam(p));
+    if (!p.empty()) {
+      tag.params.push_back(ParseParam(p));
+    }
   }
   return tag;
 }
@@ -229,7 +251,9 @@ struct Scanner {
   char quoteChar = ' ';
 
   void FlushText() {
-    if (inTag || textBuffer.empty()) return;
+    if (inTag || textBuffer.empty()) {
+      return;
+    }
     elements.push_back({false, textBuffer, CleanText(textBuffer), {}});
     textBuffer.clear();
   }
@@ -259,15 +283,21 @@ struct Scanner {
         FlushTag();
       } else if (inTag) {
         tagBuffer += c;
-        if (tagBuffer == "!--") inComment = true;
+        if (tagBuffer == "!--") {
+          inComment = true;
+        }
       } else {
         textBuffer += c;
       }
     }
   }
   void Finish() {
-    if (inTag && !tagBuffer.empty()) FlushTag();
-    if (!inTag && !textBuffer.empty()) FlushText();
+    if (inTag && !tagBuffer.empty()) {
+      FlushTag();
+    }
+    if (!inTag && !textBuffer.empty()) {
+      FlushText();
+    }
     textBuffer.clear();
     tagBuffer.clear();
     inTag = inComment = inQuote = false;
@@ -287,7 +317,9 @@ std::vector<ElementRecord> Elements(std::string_view html) {
 std::string HtmlToText(std::string_view html) {
   std::string text;
   for (const ElementRecord& e : Elements(html)) {
-    if (!e.tag) text += e.nameOrText;
+    if (!e.tag) {
+      text += e.nameOrText;
+    }
   }
   return text;
 }

@@ -39,8 +39,12 @@ bool ReadUntilClosed(int fd, std::string* received) {
   char block[4096];
   for (;;) {
     const ssize_t n = recv(fd, block, sizeof block, 0);
-    if (n == 0 || (n < 0 && errno == ECONNRESET)) return true;
-    if (n < 0) return false;
+    if (n == 0 || (n < 0 && errno == ECONNRESET)) {
+      return true;
+    }
+    if (n < 0) {
+      return false;
+    }
     received->append(block, static_cast<size_t>(n));
   }
 }
@@ -78,14 +82,18 @@ TEST(ConnectionsTest, OneAddressHasALimitedShare) {
   options.header_timeout = 0;  // nothing but the limit closes a connection here
   ServerHarness server(options);
   std::vector<int> held;
-  for (int i = 0; i < 4; ++i) held.push_back(ConnectFrom("127.0.0.2", server.Server().Port()));
+  for (int i = 0; i < 4; ++i) {
+    held.push_back(ConnectFrom("127.0.0.2", server.Server().Port()));
+  }
   const int extra = ConnectFrom("127.0.0.2", server.Server().Port());
   ASSERT_GE(extra, 0);
   std::string received;
   EXPECT_TRUE(ReadUntilClosed(extra, &received));
   EXPECT_EQ(received, "");
   EXPECT_EQ(server.Get("/index.php").status, 200);
-  for (int fd : held) close(fd);
+  for (int fd : held) {
+    close(fd);
+  }
   close(extra);
 }
 
@@ -98,11 +106,15 @@ TEST(ConnectionsTest, ABurstOfHalfRequestsLeavesRoomForReaders) {
   std::vector<int> burst;
   for (int i = 0; i < 2000; ++i) {
     const int fd = ConnectFrom("127.0.0.2", server.Server().Port());
-    if (fd < 0) continue;
+    if (fd < 0) {
+      continue;
+    }
     EXPECT_EQ(send(fd, line.data(), line.size(), MSG_NOSIGNAL), static_cast<ssize_t>(line.size()));
     burst.push_back(fd);
   }
-  for (int fd : burst) close(fd);
+  for (int fd : burst) {
+    close(fd);
+  }
   const auto start = std::chrono::steady_clock::now();
   const HttpReply reply = server.Get("/index.php");
   const auto served = std::chrono::steady_clock::now() - start;

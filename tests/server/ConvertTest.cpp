@@ -19,7 +19,9 @@ std::string Rss(const std::string& items) {
 
 std::string Utf16le(std::string_view ascii) {
   std::string out = "\xFF\xFE";
-  for (char c : ascii) out += {c, '\0'};
+  for (char c : ascii) {
+    out += {c, '\0'};
+  }
   return out;
 }
 

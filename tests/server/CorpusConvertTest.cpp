@@ -18,14 +18,18 @@ namespace {
 // items as the publisher wrote, less the empty item elements of nodefp__illegally-nested.xml (10
 // of its 20), which carry nothing to show. The one feed without items is answered as such.
 TEST(CorpusTest, WholeCorpusKeepsEveryItem) {
-  if (CorpusDir().empty()) GTEST_SKIP() << "corpus not found";
+  if (CorpusDir().empty()) {
+    GTEST_SKIP() << "corpus not found";
+  }
   std::ifstream sources(CorpusDir() / "SOURCES.md");
   const std::regex row(R"(^\| ([^ |]+) \|.*\| (\d+) \| (\d+) \| (yes|NO) \| (yes|no) \|$)");
   std::string line;
   int checked = 0;
   while (std::getline(sources, line)) {
     std::smatch m;
-    if (!std::regex_match(line, m, row)) continue;
+    if (!std::regex_match(line, m, row)) {
+      continue;
+    }
     SCOPED_TRACE(m[1].str());
     const std::string body = ReadFileBytes(CorpusDir() / "feeds" / m[1].str());
     std::string error;

@@ -61,13 +61,17 @@ const CorpusCase kCases[] = {
 
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
+  if (first == std::string::npos) {
+    return {};
+  }
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 TEST(CorpusTest, EachFeedReachesTheReaderWithAllItsItems) {
   const auto corpus = CorpusDir() / "feeds";
-  if (CorpusDir().empty()) GTEST_SKIP() << "corpus not found";
+  if (CorpusDir().empty()) {
+    GTEST_SKIP() << "corpus not found";
+  }
   TestPublisher publisher;
   ServerHarness server(TestOptions());
   for (const CorpusCase& c : kCases) {

@@ -60,8 +60,9 @@ TEST(MemoryBudgetTest, WorkBeyondTheBudgetIsAnswered503) {
   EXPECT_EQ(refused.Header("retry-after"), "10");
   EXPECT_NE(refused.body.find("busy"), std::string::npos) << refused.body;
   // All of it was given back.
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(server.GetFeed(publisher.Url("/small?" + std::to_string(i))).status, 200);
+  }
 }
 
 TEST(MemoryBudgetTest, ConversionsEndWithTheirReason) {
@@ -72,7 +73,9 @@ TEST(MemoryBudgetTest, ConversionsEndWithTheirReason) {
   publisher.Serve("/nested.json", nested_json);
   Route nested_xml;
   nested_xml.body = "<rss version=\"2.0\"><channel>";
-  for (int i = 0; i < 100'000; ++i) nested_xml.body += "<a>";
+  for (int i = 0; i < 100'000; ++i) {
+    nested_xml.body += "<a>";
+  }
   publisher.Serve("/nested.xml", nested_xml);
   Route feed;
   feed.body = FeedOfSize(100'000, 10);  // thousands of elements

@@ -82,7 +82,9 @@ TEST(PagesTest, StatisticsDropTheOldestPastTheirBound) {
   server::ServerStats stats;
   server::Reply reply;
   const std::string long_url(30'000, 'u');
-  for (int i = 0; i < 200; ++i) stats.CountReply(long_url + std::to_string(i), reply);
+  for (int i = 0; i < 200; ++i) {
+    stats.CountReply(long_url + std::to_string(i), reply);
+  }
   EXPECT_LE(stats.Bytes(), server::ServerStats::kMaxBytes);
   const std::vector<server::FeedRecord> feeds = stats.Feeds();
   EXPECT_LT(feeds.size(), 200u);

@@ -84,20 +84,28 @@ TEST(PublisherReadingTest, EntityExpansionIsBounded) {
   std::string entities = "<!ENTITY a0 \"lol\">";
   for (int i = 1; i < 10; ++i) {
     entities += "<!ENTITY a" + std::to_string(i) + " \"";
-    for (int k = 0; k < 10; ++k) entities += "&a" + std::to_string(i - 1) + ";";
+    for (int k = 0; k < 10; ++k) {
+      entities += "&a" + std::to_string(i - 1) + ";";
+    }
     entities += "\">";
   }
   const std::string document =
       "<!DOCTYPE rss [" + entities + "]>" + Rss(Item("T", "&a9;") + Item("U", "u"));
   std::string error;
   auto feed = server::ConvertPublisherDocument(document, "", &error);
-  if (!feed) return;  // refused whole: bounded too
-  for (const auto& item : feed->items) EXPECT_LT(item.description.size(), 1u << 20);
+  if (!feed) {
+    return;  // refused whole: bounded too
+  }
+  for (const auto& item : feed->items) {
+    EXPECT_LT(item.description.size(), 1u << 20);
+  }
 }
 
 TEST(PublisherReadingTest, DeepNestingCostsOnlyItsItem) {
   std::string nested;
-  for (int i = 0; i < 200000; ++i) nested += "<x>";
+  for (int i = 0; i < 200000; ++i) {
+    nested += "<x>";
+  }
   const ShownItems shown = ShownFromPublisher(Rss(Item("A", "a" + nested) + Item("B", "b")));
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back(), (std::pair<std::string, std::string>{"B", "b"}));
@@ -216,7 +224,9 @@ TEST(PublisherReadingTest, WhereTheTextLives) {
 
 TEST(PublisherReadingTest, HtmlAsABrowserShowsIt) {
   std::string deep_html;
-  for (int i = 0; i < 1000; ++i) deep_html += "<div>";
+  for (int i = 0; i < 1000; ++i) {
+    deep_html += "<div>";
+  }
   deep_html += "deep &amp; &eacute;";
   ExpectShown({
       {"mark-up nested deeper than any page: tags dropped, references resolved",

@@ -32,7 +32,9 @@ ShownItems ShownFromPublisher(const std::string& document, const std::string& co
   std::string error;
   auto feed = server::ConvertPublisherDocument(document, content_type, &error);
   EXPECT_TRUE(feed) << error;
-  if (!feed) return {};
+  if (!feed) {
+    return {};
+  }
   const ReaderView full =
       ReadAsReader(server::GzipCompress(server::BuildReplyDocument(*feed, document.size())));
   const ReaderView slim =

@@ -24,7 +24,9 @@ constexpr auto kRecompressionLimit = 5min;
 std::string RandomBytes(size_t size) {
   std::mt19937 random(7);
   std::string bytes(size, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(random());
+  for (char& byte : bytes) {
+    byte = static_cast<char>(random());
+  }
   return bytes;
 }
 
@@ -32,7 +34,9 @@ std::string VariedText(size_t size) {
   std::mt19937 random(11);
   const char* words[] = {"feed ", "item ", "<b>news</b> ", "&amp; ", "kilobyte ", "\n", "é "};
   std::string text;
-  while (text.size() < size) text += words[random() % std::size(words)];
+  while (text.size() < size) {
+    text += words[random() % std::size(words)];
+  }
   return text;
 }
 
@@ -131,7 +135,9 @@ TEST(RecompressTest, EveryReplyDuringTheSwapsIsWhole) {
   TestPublisher publisher;
   std::vector<std::string> targets;
   for (const auto& file : std::filesystem::directory_iterator(SourceDir() / "tests/data/feeds")) {
-    if (file.path().extension() == ".md") continue;
+    if (file.path().extension() == ".md") {
+      continue;
+    }
     const std::string path = "/" + file.path().filename().string();
     Route route;
     route.body = ReadFileBytes(file.path());
@@ -165,10 +171,14 @@ TEST(RecompressTest, EveryReplyDuringTheSwapsIsWhole) {
     });
   }
   // The second request of each queues it for recompression.
-  for (const std::string& target : targets) server.Get(target);
+  for (const std::string& target : targets) {
+    server.Get(target);
+  }
   EXPECT_TRUE(server.Server().Service().WaitForRecompression(kRecompressionLimit));
   swaps_done = true;
-  for (std::thread& reader : readers) reader.join();
+  for (std::thread& reader : readers) {
+    reader.join();
+  }
   size_t swapped = 0;
   for (size_t feed = 0; feed < targets.size(); ++feed) {
     swapped += server.Get(targets[feed]).body != first_bodies[feed];

@@ -38,7 +38,9 @@ std::string Exchange(unsigned short port, const std::string& request) {
     char block[4096];
     while (!parser.Complete()) {
       const ssize_t n = recv(fd, block, sizeof block, 0);
-      if (n <= 0) break;
+      if (n <= 0) {
+        break;
+      }
       received.append(block, static_cast<size_t>(n));
       parser.Feed(std::string_view(block, static_cast<size_t>(n)));
     }

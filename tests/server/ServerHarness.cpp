@@ -14,9 +14,13 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
 size_t CollectHeader(char* data, size_t size, size_t count, void* user) {
   const std::string line(data, size * count);
   const size_t colon = line.find(':');
-  if (colon == std::string::npos) return size * count;
+  if (colon == std::string::npos) {
+    return size * count;
+  }
   std::string name = line.substr(0, colon);
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : name) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
   std::string value = line.substr(colon + 1);
   value.erase(0, value.find_first_not_of(' '));
   value.erase(value.find_last_not_of("\r\n ") + 1);
@@ -45,7 +49,9 @@ HttpReply HttpGet(unsigned short port, const std::string& target,
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CollectHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.headers);
   curl_slist* extra = nullptr;
-  for (const std::string& line : header_lines) extra = curl_slist_append(extra, line.c_str());
+  for (const std::string& line : header_lines) {
+    extra = curl_slist_append(extra, line.c_str());
+  }
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, extra);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
   const CURLcode code = curl_easy_perform(curl);
@@ -54,7 +60,9 @@ HttpReply HttpGet(unsigned short port, const std::string& target,
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
   char* type = nullptr;
   curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
-  if (type) reply.content_type = type;
+  if (type) {
+    reply.content_type = type;
+  }
   curl_easy_cleanup(curl);
   return reply;
 }

@@ -34,7 +34,9 @@ TEST(ServerTest, FeedUrlIsTheRawTargetAfterCorePhp) {
       {"/core.php", ""},
       {"/index.php?http://a.example/", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(server::FeedUrlOfTarget(c.target), c.url) << c.target;
+  for (const Case& c : cases) {
+    EXPECT_EQ(server::FeedUrlOfTarget(c.target), c.url) << c.target;
+  }
 }
 
 TEST(ServerTest, LimitsAreReadFromTheCommandLine) {
@@ -225,7 +227,9 @@ TEST(ServerTest, ConcurrentRequestsShareOneFetch) {
   }
   EXPECT_TRUE(publisher.WaitForRequests("/feed", 1));
   held.gate->Open();
-  for (auto& reader : readers) reader.join();
+  for (auto& reader : readers) {
+    reader.join();
+  }
   EXPECT_EQ(publisher.Requests("/feed"), 1);
   for (const HttpReply& reply : replies) {
     EXPECT_EQ(reply.status, 200);

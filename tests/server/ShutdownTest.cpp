@@ -44,7 +44,9 @@ class ServerProcess {
  public:
   explicit ServerProcess(const std::vector<std::string>& options) {
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+      throw std::runtime_error("pipe failed");
+    }
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_adddup2(&files, fds[1], 2);
@@ -52,13 +54,17 @@ class ServerProcess {
                                      "--allow-private"};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
+    for (std::string& arg : args) {
+      argv.push_back(arg.data());
+    }
     argv.push_back(nullptr);
     const int spawned = posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
     close(fds[1]);
     output_ = fds[0];
-    if (spawned != 0) throw std::runtime_error("cannot start " + args[0]);
+    if (spawned != 0) {
+      throw std::runtime_error("cannot start " + args[0]);
+    }
   }
   ~ServerProcess() {
     if (pid_ > 0) {
@@ -74,7 +80,9 @@ class ServerProcess {
     const auto deadline = std::chrono::steady_clock::now() + 1min;
     std::smatch match;
     while (!std::regex_search(text_, match, line)) {
-      if (!ReadMore(deadline)) return {};
+      if (!ReadMore(deadline)) {
+        return {};
+      }
     }
     return match;
   }
@@ -89,9 +97,13 @@ class ServerProcess {
     const auto deadline = std::chrono::steady_clock::now() + 1min;
     while (ReadMore(deadline)) {
     }
-    if (!ended_) return std::nullopt;
+    if (!ended_) {
+      return std::nullopt;
+    }
     int status = 0;
-    if (waitpid(pid_, &status, 0) != pid_) return std::nullopt;
+    if (waitpid(pid_, &status, 0) != pid_) {
+      return std::nullopt;
+    }
     pid_ = 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
@@ -105,10 +117,14 @@ class ServerProcess {
         deadline - std::chrono::steady_clock::now());
     pollfd ready{output_, POLLIN, 0};
     char block[4096];
-    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) != 1) return false;
+    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) != 1) {
+      return false;
+    }
     const ssize_t n = read(output_, block, sizeof block);
     ended_ = n == 0;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      return false;
+    }
     text_.append(block, static_cast<size_t>(n));
     return true;
   }
@@ -129,10 +145,14 @@ class HeldReplyAtStop {
     held.gate = std::make_shared<Gate>();
     publisher.Serve("/held", held);
     port = server.Port();
-    if (port == 0) throw std::runtime_error("the server did not start: " + server.Output());
+    if (port == 0) {
+      throw std::runtime_error("the server did not start: " + server.Output());
+    }
     reply = std::async(std::launch::async,
                        [this] { return HttpGet(port, "/core.php?" + publisher.Url("/held")); });
-    if (!publisher.WaitForRequests("/held", 1)) throw std::runtime_error("no fetch arrived");
+    if (!publisher.WaitForRequests("/held", 1)) {
+      throw std::runtime_error("no fetch arrived");
+    }
     server.Signal(SIGTERM);
   }
 

@@ -80,7 +80,9 @@ TEST(SlimTest, ArbitraryValuesReadTheSame) {
   auto value = [&] {
     std::string text;
     const int n = static_cast<int>(random() % 8);
-    for (int i = 0; i < n; ++i) text += pieces[random() % pieces.size()];
+    for (int i = 0; i < n; ++i) {
+      text += pieces[random() % pieces.size()];
+    }
     return text;
   };
   server::Feed feed;
@@ -88,8 +90,12 @@ TEST(SlimTest, ArbitraryValuesReadTheSame) {
     std::string title = value();
     std::string description = value();
     // The server never sends a blank value (every item gets both): so neither does this test.
-    if (title.find_first_not_of(" \t\r\n") == std::string::npos) title += "t";
-    if (description.find_first_not_of(" \t\r\n") == std::string::npos) description += "d";
+    if (title.find_first_not_of(" \t\r\n") == std::string::npos) {
+      title += "t";
+    }
+    if (description.find_first_not_of(" \t\r\n") == std::string::npos) {
+      description += "d";
+    }
     feed.items.push_back({title, description, ""});
   }
   ExpectSameReading(feed);
@@ -104,12 +110,16 @@ TEST(SlimTest, NeverBiggerOnceEscapedForXml) {
 }
 
 TEST(SlimTest, CorpusFeedsReadTheSameAndShrink) {
-  if (CorpusDir().empty()) GTEST_SKIP() << "corpus not found";
+  if (CorpusDir().empty()) {
+    GTEST_SKIP() << "corpus not found";
+  }
   for (const auto& entry : std::filesystem::directory_iterator(CorpusDir() / "feeds")) {
     const std::string body = ReadFileBytes(entry.path());
     std::string error;
     auto feed = server::ConvertPublisherDocument(body, "", &error);
-    if (!feed) continue;
+    if (!feed) {
+      continue;
+    }
     SCOPED_TRACE(entry.path().filename().string());
     ExpectSameReading(*feed);
     EXPECT_LE(server::BuildSlimDocument(*feed, 1).size(),

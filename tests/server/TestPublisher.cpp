@@ -43,7 +43,9 @@ struct Stream {
 
 ssize_t StreamBody(void* cls, uint64_t, char* buf, size_t max) {
   auto* stream = static_cast<Stream*>(cls);
-  if (stream->sent >= stream->route.stream_limit) return MHD_CONTENT_READER_END_OF_STREAM;
+  if (stream->sent >= stream->route.stream_limit) {
+    return MHD_CONTENT_READER_END_OF_STREAM;
+  }
   if (stream->route.drip.count() > 0) {
     std::this_thread::sleep_for(stream->route.drip);
     max = 1;
@@ -79,7 +81,9 @@ MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char* url, con
       route = it->second;
     }
   }
-  if (route.gate) route.gate->Wait();
+  if (route.gate) {
+    route.gate->Wait();
+  }
   const char* match = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "If-None-Match");
   unsigned status = route.status;
   MHD_Response* response;
@@ -98,9 +102,12 @@ MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char* url, con
                                                MHD_RESPMEM_MUST_COPY);
   }
   MHD_add_response_header(response, "Content-Type", route.content_type.c_str());
-  if (!route.location.empty())
+  if (!route.location.empty()) {
     MHD_add_response_header(response, "Location", route.location.c_str());
-  if (!route.etag.empty()) MHD_add_response_header(response, "ETag", route.etag.c_str());
+  }
+  if (!route.etag.empty()) {
+    MHD_add_response_header(response, "ETag", route.etag.c_str());
+  }
   const MHD_Result queued = MHD_queue_response(connection, status, response);
   MHD_destroy_response(response);
   return queued;
@@ -116,7 +123,9 @@ TestPublisher::TestPublisher() : state_(std::make_unique<State>()) {
       MHD_start_daemon(MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD, 0, nullptr,
                        nullptr, &OnRequest, state_.get(), MHD_OPTION_SOCK_ADDR, &address,
                        MHD_OPTION_URI_LOG_CALLBACK, &OnUri, state_.get(), MHD_OPTION_END);
-  if (daemon_ == nullptr) throw std::runtime_error("test publisher: cannot listen");
+  if (daemon_ == nullptr) {
+    throw std::runtime_error("test publisher: cannot listen");
+  }
   port_ = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT)->port;
 }
 
@@ -125,7 +134,9 @@ TestPublisher::~TestPublisher() {
     // Answers still held end now, or stopping would wait for them.
     std::lock_guard lock(state_->mutex);
     for (auto& [path, route] : state_->routes) {
-      if (route.gate) route.gate->Open();
+      if (route.gate) {
+        route.gate->Open();
+      }
     }
   }
   MHD_stop_daemon(daemon_);

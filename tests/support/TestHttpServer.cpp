@@ -53,7 +53,9 @@ int BoundPort(int socket) {
 
 int BindLoopback() {
   const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (s < 0) ThrowSystemError("socket");
+  if (s < 0) {
+    ThrowSystemError("socket");
+  }
   const sockaddr_in address = Loopback(0);
   if (bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     close(s);
@@ -109,7 +111,9 @@ class Channel {
   }
   ~Channel() {
     SSL_free(ssl_);
-    if (socket_ >= 0) close(socket_);
+    if (socket_ >= 0) {
+      close(socket_);
+    }
   }
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
@@ -118,7 +122,9 @@ class Channel {
 
   // Waits up to timeoutMs (-1: no limit) for input; false when the server stops or time is up.
   bool WaitReadable(int timeoutMs) {
-    if (ssl_ && SSL_pending(ssl_) > 0) return true;
+    if (ssl_ && SSL_pending(ssl_) > 0) {
+      return true;
+    }
     pollfd fds[2] = {{socket_, POLLIN, 0}, {stopPipe_, POLLIN, 0}};
     return poll(fds, 2, timeoutMs) > 0 && fds[1].revents == 0 && fds[0].revents != 0;
   }
@@ -128,7 +134,9 @@ class Channel {
   }
   // Bytes read; 0 at the end of the input, the server stopping, or an error.
   std::size_t Read(char* buffer, std::size_t size) {
-    if (!WaitReadable(-1)) return 0;
+    if (!WaitReadable(-1)) {
+      return 0;
+    }
     const long n =
         ssl_ ? SSL_read(ssl_, buffer, static_cast<int>(size)) : recv(socket_, buffer, size, 0);
     return n > 0 ? static_cast<std::size_t>(n) : 0;
@@ -137,13 +145,17 @@ class Channel {
     while (!bytes.empty()) {
       const long n = ssl_ ? SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size()))
                           : send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-      if (n <= 0) return;  // the client went away; the test sees what it got
+      if (n <= 0) {
+        return;  // the client went away; the test sees what it got
+      }
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
   }
   // Orderly close: our FIN, then wait for the client's, so no unread byte turns it into a reset.
   void Close() {
-    if (ssl_) SSL_shutdown(ssl_);
+    if (ssl_) {
+      SSL_shutdown(ssl_);
+    }
     shutdown(socket_, SHUT_WR);
     char buffer[4096];
     while (Read(buffer, sizeof buffer) > 0) {
@@ -160,7 +172,9 @@ class Channel {
   bool Stall() {
     char buffer[4096];
     while (WaitReadable(-1)) {
-      if (Read(buffer, sizeof buffer) == 0) return true;
+      if (Read(buffer, sizeof buffer) == 0) {
+        return true;
+      }
     }
     return false;
   }
@@ -259,16 +273,24 @@ TestHttpServer::TestHttpServer(ScriptedReply reply, std::optional<TlsIdentity> t
 
 TestHttpServer::TestHttpServer(std::vector<ScriptedReply> replies, std::optional<TlsIdentity> tls)
     : replies_(std::move(replies)), shared_(std::make_shared<Shared>()) {
-  if (replies_.empty()) throw std::invalid_argument("test HTTP server: no reply scripted");
+  if (replies_.empty()) {
+    throw std::invalid_argument("test HTTP server: no reply scripted");
+  }
   // A client that goes away mid-reply must not end the test process.
   std::signal(SIGPIPE, SIG_IGN);
-  if (tls) shared_->tls = MakeServerContext(*tls);
+  if (tls) {
+    shared_->tls = MakeServerContext(*tls);
+  }
   int stop[2];
-  if (pipe2(stop, O_CLOEXEC) != 0) ThrowSystemError("pipe");
+  if (pipe2(stop, O_CLOEXEC) != 0) {
+    ThrowSystemError("pipe");
+  }
   shared_->stopRead = stop[0];
   shared_->stopWrite = stop[1];
   listener_ = BindLoopback();
-  if (listen(listener_, 16) != 0) ThrowSystemError("listen");
+  if (listen(listener_, 16) != 0) {
+    ThrowSystemError("listen");
+  }
   port_ = BoundPort(listener_);
   acceptThread_ = std::thread([this] { AcceptLoop(); });
 }
@@ -277,7 +299,9 @@ TestHttpServer::~TestHttpServer() {
   // Closing the write end wakes every wait on the stop pipe.
   close(shared_->stopWrite);
   acceptThread_.join();
-  for (std::thread& connection : shared_->connections) connection.join();
+  for (std::thread& connection : shared_->connections) {
+    connection.join();
+  }
   close(shared_->stopRead);
   close(listener_);
   SSL_CTX_free(shared_->tls);
@@ -291,9 +315,13 @@ std::string TestHttpServer::Address() const {
 void TestHttpServer::AcceptLoop() {
   for (std::size_t index = 0;; ++index) {
     pollfd fds[2] = {{listener_, POLLIN, 0}, {shared_->stopRead, POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0 || fds[1].revents != 0) return;
+    if (poll(fds, 2, -1) < 0 || fds[1].revents != 0) {
+      return;
+    }
     const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) return;
+    if (connection < 0) {
+      return;
+    }
     const std::lock_guard lock(shared_->mutex);
     shared_->connections.emplace_back([this, connection, index] { Serve(connection, index); });
   }
@@ -301,12 +329,16 @@ void TestHttpServer::AcceptLoop() {
 
 void TestHttpServer::Serve(int socket, std::size_t index) {
   Channel channel(socket, shared_->stopRead, shared_->tls);
-  if (!channel.Handshake()) return;
+  if (!channel.Handshake()) {
+    return;
+  }
   std::string request;
   char buffer[4096];
   while (request.find("\r\n\r\n") == std::string::npos && request.size() < kMaxRequestBytes) {
     const std::size_t n = channel.Read(buffer, sizeof buffer);
-    if (n == 0) break;
+    if (n == 0) {
+      break;
+    }
     request.append(buffer, n);
   }
   if (!request.empty()) {
@@ -319,7 +351,9 @@ void TestHttpServer::Serve(int socket, std::size_t index) {
 
   const ScriptedReply& reply = replies_[std::min(index, replies_.size() - 1)];
   for (const ReplyPiece& piece : reply.pieces) {
-    if (!channel.Sleep(piece.delayBefore)) return;
+    if (!channel.Sleep(piece.delayBefore)) {
+      return;
+    }
     channel.Write(piece.bytes);
   }
   switch (reply.end) {
