@@ -2,6 +2,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -74,27 +75,43 @@ TEST(ConnectionsTest, SilentConnectionsAreClosed) {
   }
 }
 
-// Past the limit, further connections from the same address are closed at once; other
-// addresses are served.
+// Past the limit, a further connection from the same address is closed at once without a byte;
+// the others from it are served, and so are other addresses. The server's threads may count the
+// connections in any order, so the one closed need not be the last one opened.
 TEST(ConnectionsTest, OneAddressHasALimitedShare) {
   server::ServerOptions options = TestOptions();
   options.max_per_address = 4;
   options.header_timeout = 0;  // nothing but the limit closes a connection here
   ServerHarness server(options);
-  std::vector<int> held;
-  for (int i = 0; i < 4; ++i) {
-    held.push_back(ConnectFrom("127.0.0.2", server.Server().Port()));
+  std::vector<pollfd> connections;
+  for (int i = 0; i < 5; ++i) {
+    const int fd = ConnectFrom("127.0.0.2", server.Server().Port());
+    ASSERT_GE(fd, 0);
+    connections.push_back({fd, POLLIN, 0});
   }
-  const int extra = ConnectFrom("127.0.0.2", server.Server().Port());
-  ASSERT_GE(extra, 0);
-  std::string received;
-  EXPECT_TRUE(ReadUntilClosed(extra, &received));
-  EXPECT_EQ(received, "");
+  ASSERT_GT(poll(connections.data(), connections.size(), 60'000), 0) << "none was closed";
+  std::vector<int> kept;
+  for (const pollfd& connection : connections) {
+    if (connection.revents == 0) {
+      kept.push_back(connection.fd);
+      continue;
+    }
+    std::string received;
+    EXPECT_TRUE(ReadUntilClosed(connection.fd, &received));
+    EXPECT_EQ(received, "");
+  }
+  EXPECT_EQ(kept.size(), 4u);
   EXPECT_EQ(server.Get("/index.php").status, 200);
-  for (int fd : held) {
-    close(fd);
+  const std::string request = "GET /index.php HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
+  for (int fd : kept) {
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string received;
+    EXPECT_TRUE(ReadUntilClosed(fd, &received));
+    EXPECT_TRUE(received.starts_with("HTTP/1.1 200")) << received;
   }
-  close(extra);
+  for (const pollfd& connection : connections) {
+    close(connection.fd);
+  }
 }
 
 // 2,000 connections from another address, each with one line of a request and then closed: a
