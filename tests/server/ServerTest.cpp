@@ -145,11 +145,11 @@ TEST(ServerTest, RefusesInternalDestinationsUnlessAllowed) {
 
 TEST(ServerTest, GivesUpOnSlowAndEndlessPublishers) {
   TestPublisher publisher;
-  Route drip;
-  drip.stream = true;
-  drip.drip = 50ms;
-  drip.stream_limit = 100;
-  publisher.Serve("/drip", drip);
+  Route stalled;
+  stalled.stream = true;
+  stalled.stall = std::make_shared<Gate>();
+  stalled.stream_limit = 100;
+  publisher.Serve("/stalled", stalled);
   Route endless;
   endless.stream = true;
   publisher.Serve("/endless", endless);
@@ -157,7 +157,8 @@ TEST(ServerTest, GivesUpOnSlowAndEndlessPublishers) {
   options.service.limits.total_timeout_ms = 1000;
   options.service.limits.max_body_bytes = 1 << 20;
   ServerHarness server(options);
-  const HttpReply slow = server.GetFeed(publisher.Url("/drip"));
+  const HttpReply slow = server.GetFeed(publisher.Url("/stalled"));
+  stalled.stall->Open();
   EXPECT_EQ(slow.status, 502);
   EXPECT_NE(slow.body.find("imeout"), std::string::npos) << slow.body;
   const HttpReply big = server.GetFeed(publisher.Url("/endless"));

@@ -4,9 +4,9 @@
 #include <microhttpd.h>
 #include <netinet/in.h>
 
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
 
 namespace lentix::test {
 
@@ -46,8 +46,10 @@ ssize_t StreamBody(void* cls, uint64_t, char* buf, size_t max) {
   if (stream->sent >= stream->route.stream_limit) {
     return MHD_CONTENT_READER_END_OF_STREAM;
   }
-  if (stream->route.drip.count() > 0) {
-    std::this_thread::sleep_for(stream->route.drip);
+  if (stream->route.stall) {
+    if (stream->sent > 0) {
+      stream->route.stall->Wait();
+    }
     max = 1;
   }
   const size_t n = std::min(max, stream->route.stream_limit - stream->sent);
@@ -134,8 +136,10 @@ TestPublisher::~TestPublisher() {
     // Answers still held end now, or stopping would wait for them.
     std::lock_guard lock(state_->mutex);
     for (auto& [path, route] : state_->routes) {
-      if (route.gate) {
-        route.gate->Open();
+      for (const auto& gate : {route.gate, route.stall}) {
+        if (gate) {
+          gate->Open();
+        }
       }
     }
   }

@@ -1,5 +1,4 @@
 #pragma once
-#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -33,10 +32,10 @@ struct Route {
   std::string location;        // sent as Location (with a 3xx status)
   std::string etag;            // answered 304 when the request's If-None-Match equals it
   std::shared_ptr<Gate> gate;  // the answer waits until it opens
-  // Endless bodies: a byte of body every `drip` (when set), or as fast as possible; each stops
-  // after `stream_limit` bytes so that no test can run away.
+  // Endless bodies, as fast as possible; each stops after `stream_limit` bytes so that no test can
+  // run away. With `stall` set, the body sends one byte and holds the rest until the gate opens.
   bool stream = false;
-  std::chrono::milliseconds drip{0};
+  std::shared_ptr<Gate> stall;
   size_t stream_limit = 64 << 20;
 };
 
