@@ -68,9 +68,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_READER_PACKAGE_NAME lentix)
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME lentix-server)
-# Without a font the reader's texts are empty boxes; these are the faces its screens are measured
-# with (MS Sans Serif and Tahoma from fonts-wine).
-set(CPACK_DEBIAN_READER_PACKAGE_RECOMMENDS "fonts-wine, fonts-liberation2, fonts-dejavu-core")
+# Without a font the reader's texts are empty boxes. fonts-wine, fonts-liberation2: the faces its
+# screens are measured with. The rest cover the scripts feeds are written in, in about 11 MB:
+# DejaVu (Latin, Greek, Cyrillic, Arabic, Hebrew, Armenian), WenQuanYi Micro Hei (Chinese,
+# Japanese, Korean), Loma (Thai), Symbola (symbols and emoji).
+set(CPACK_DEBIAN_READER_PACKAGE_RECOMMENDS "fonts-wine, fonts-liberation2, fonts-dejavu-core, \
+fonts-wqy-microhei, fonts-tlwg-loma-otf, fonts-symbola")
 set(CPACK_COMPONENT_READER_DESCRIPTION "news-feed reader that saves mobile data
 Lentix reads news feeds through a compression server and shows how many
 kilobytes, and how much money, each download saved. Feeds can be imported
