@@ -7,5 +7,5 @@ add_executable(lentix app/main.cpp)
 target_link_libraries(lentix PRIVATE lentix_ui)
 
 # Prepares a reader folder's settings (first start, server address) for the launcher and the demo.
-add_executable(lentix-setup app/setup_main.cpp app/StartingSettings.cpp)
-target_link_libraries(lentix-setup PRIVATE lentix_core_config)
+add_executable(lentix-setup app/setup_main.cpp app/StartingSettings.cpp app/ServerAddress.cpp)
+target_link_libraries(lentix-setup PRIVATE lentix_core_config lentix_core_net)
