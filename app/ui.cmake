@@ -1,7 +1,11 @@
-lentix_ui_library(app app/FontCheck.cpp app/Dialogs.cpp app/WorkArea.cpp app/Forms.cpp
-  app/EmbeddedImages.cpp app/SharedBitmaps.cpp app/ImageButton.cpp app/OwnerDrawList.cpp
+lentix_ui_library(app app/FontCheck.cpp app/Dialogs.cpp app/WorkArea.cpp app/WindowFrame.cpp
+  app/Forms.cpp app/EmbeddedImages.cpp app/SharedBitmaps.cpp app/ImageButton.cpp app/OwnerDrawList.cpp
   app/ScreenHelpers.cpp app/WrappedLabel.cpp resources/images.qrc
   app/Unit1.cpp app/LentixApplication.cpp app/SingleInstance.cpp app/ProgramEntry.cpp)
+
+# The window manager's frame is asked of X directly (app/WindowFrame.cpp).
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+target_link_libraries(lentix_gui PRIVATE PkgConfig::XCB)
 
 add_executable(lentix app/main.cpp)
 target_link_libraries(lentix PRIVATE lentix_ui)
