@@ -49,7 +49,7 @@ def window_manager_running(environment):
 
 def main():
     size, command = sys.argv[1], sys.argv[2:]
-    for program in ("Xvfb", "openbox", "xprop"):
+    for program in ("Xvfb", "openbox", "xprop", "xwininfo"):
         if shutil.which(program) is None:
             print(f"{program} is not installed: skipped")
             return SKIPPED
