@@ -66,7 +66,7 @@ std::string RepeatHeaderLine(std::string_view serverUrl, std::string_view feedNa
   const std::string copy = OfflineCopyPath(feedName);
   std::error_code missing;
   if (!std::filesystem::is_regular_file(copy, missing)) {
-    return std::string(kRepeatHeader) + ":";
+    return std::string(kRepeatHeader) + ":-";
   }
   return std::string(kRepeatHeader) + ":" + CopyTag(ReadWholeFile(copy));
 }

@@ -14,7 +14,7 @@ bool ServerKnowsCopies(std::string_view serverUrl);
 void RememberServerKnowsCopies(std::string_view serverUrl);
 
 // The header line to send: empty for a server that has not said it speaks it (the request stays
-// the plain one), otherwise "L:" and the tag of the feed's copy, or "L:" alone without a copy.
+// the plain one), otherwise "L:" and the tag of the feed's copy, or "L:-" without a copy.
 std::string RepeatHeaderLine(std::string_view serverUrl, std::string_view feedName);
 
 // The document a reply body stands for. A body sent without the line, and a gzip body (a server

@@ -332,6 +332,8 @@ struct Handlers {
     }
     server.repeat_.Remember(url, reply.body_etag, reply.gzip);
     answer.headers.emplace_back(kRepeatHeader, "1");
+    // A cache in front must not answer a request naming a copy with this body.
+    answer.headers.emplace_back(MHD_HTTP_HEADER_VARY, kRepeatHeader);
     answer.content_type = "application/gzip";
     answer.reply = result.reply;
     return answer;

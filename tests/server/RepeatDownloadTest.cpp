@@ -87,8 +87,7 @@ class RepeatDownloadTest : public ::testing::Test {
     const std::string line = RepeatHeaderLine(kServerUrl, name);
     std::vector<std::string> headers;
     if (!line.empty()) {
-      // libcurl sends a header without a value only when written "Name;".
-      headers.push_back(line.back() == ':' ? line.substr(0, line.size() - 1) + ";" : line);
+      headers.push_back(line);
     }
     const HttpReply reply = server.Get("/core.php?" + publisher_.Url("/feed"), headers);
     EXPECT_EQ(reply.status, 200);
