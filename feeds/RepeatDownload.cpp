@@ -80,7 +80,7 @@ std::string RepeatDocument(std::string_view body, bool announced, std::string_vi
   if (kind == FrameKind::Full) {
     return DecompressReply(body, {}, kGunzipOutputLimit);
   }
-  const std::string held = ReadWholeFile(OfflineCopyPath(feedName));
+  std::string held = ReadWholeFile(OfflineCopyPath(feedName));
   if (body.empty()) {
     return held;
   }
