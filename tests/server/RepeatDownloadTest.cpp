@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ServerHarness.h"
@@ -205,6 +206,38 @@ TEST_F(RepeatDownloadTest, AnUnchangedFeedCostsNothingAfterARestart) {
   const ServerHarness restarted(AlwaysFetching());
   EXPECT_EQ(KindOf(Download(restarted)), Body::Empty);
   EXPECT_EQ(Copy(), FullDownloadCopy(restarted));
+}
+
+TEST_F(RepeatDownloadTest, ReadersHoldingDifferentCopiesAtOnceEachGetTheirOwnDelta) {
+  ServerHarness server(AlwaysFetching());
+  std::vector<std::string> held;
+  for (const int newest : {3, 2}) {
+    Publish(Range(newest, 9));
+    Download(server);
+    held.push_back(Copy());
+  }
+  Publish(Range(1, 9));
+  const std::string full = FullDownloadCopy(server);
+  std::vector<std::string> merged(8);
+  std::vector<std::thread> readers;
+  for (size_t i = 0; i < merged.size(); ++i) {
+    readers.emplace_back([&, i] {
+      const std::string& copy = held[i % held.size()];
+      const HttpReply reply =
+          server.Get("/core.php?" + publisher_.Url("/feed"), {std::string("L:") + CopyTag(copy)});
+      try {
+        merged[i] = DecompressReply(reply.body, copy, 1 << 20);
+      } catch (const std::exception& e) {
+        merged[i] = e.what();  // fails the comparison below with its cause
+      }
+    });
+  }
+  for (std::thread& reader : readers) {
+    reader.join();
+  }
+  for (const std::string& copy : merged) {
+    EXPECT_EQ(copy, full);
+  }
 }
 
 TEST_F(RepeatDownloadTest, ACutDeltaLeavesTheCopyAsItWas) {
