@@ -65,10 +65,14 @@ std::string RepeatHeaderLine(std::string_view serverUrl, std::string_view feedNa
   }
   const std::string copy = OfflineCopyPath(feedName);
   std::error_code missing;
-  if (!std::filesystem::is_regular_file(copy, missing)) {
-    return std::string(kRepeatHeader) + ":-";
+  if (std::filesystem::is_regular_file(copy, missing)) {
+    try {
+      return std::string(kRepeatHeader) + ":" + CopyTag(ReadWholeFile(copy));
+    } catch (const std::system_error&) {
+      // A copy that cannot be read is one the reader does not hold: the download replaces it.
+    }
   }
-  return std::string(kRepeatHeader) + ":" + CopyTag(ReadWholeFile(copy));
+  return std::string(kRepeatHeader) + ":-";
 }
 
 std::string RepeatDocument(std::string_view body, bool announced, std::string_view feedName) {
