@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "reading/HtmlToText.h"
 #include "server/convert/Convert.h"
 #include "server/reply/Gzip.h"
 #include "server/reply/ReplyDocument.h"
+#include "text/HtmlToText.h"
 
 namespace lentix {
 

@@ -7,7 +7,7 @@
 
 #include "ReplyReading.h"
 #include "server/reply/ReplyDocument.h"
-#include "server/text/Utf8.h"
+#include "text/Utf8.h"
 
 namespace lentix {
 
@@ -16,7 +16,7 @@ namespace {
 // Values as the server holds them after reading a publisher's document: UTF-8 without the
 // control characters XML cannot carry, never blank (every item gets a title and a description).
 bool IsServerText(std::string_view text) {
-  if (!lentix::server::IsValidUtf8(text) || text.find("\xEF\xBF\xBE") != text.npos ||
+  if (!lentix::IsValidUtf8(text) || text.find("\xEF\xBF\xBE") != text.npos ||
       text.find("\xEF\xBF\xBF") != text.npos) {
     return false;
   }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "server/reply/ReaderMarkup.h"
 #include "server/text/HtmlRender.h"
 #include "server/text/HtmlText.h"
-#include "server/text/ReaderMarkup.h"
 
 namespace lentix::server {
 namespace {

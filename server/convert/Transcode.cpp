@@ -11,7 +11,7 @@
 
 #include <uchardet/uchardet.h>
 #include "server/text/TextRepair.h"
-#include "server/text/Utf8.h"
+#include "text/Utf8.h"
 
 namespace lentix::server {
 namespace {

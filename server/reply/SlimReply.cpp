@@ -1,8 +1,8 @@
 #include "server/reply/SlimReply.h"
 
-#include "reading/HtmlToText.h"
+#include "server/reply/ReaderMarkup.h"
 #include "server/text/HtmlText.h"
-#include "server/text/ReaderMarkup.h"
+#include "text/HtmlToText.h"
 
 namespace lentix::server {
 

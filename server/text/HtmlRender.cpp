@@ -9,7 +9,7 @@
 
 #include "server/text/HtmlEntities.h"
 #include "server/text/TextRepair.h"
-#include "server/text/Utf8.h"
+#include "text/Utf8.h"
 
 namespace lentix::server {
 namespace {
