@@ -18,9 +18,12 @@ namespace lentix::server {
 // itunes:subtitle. The short text the publisher wrote for lists comes before the full content:
 // the reader shows one text per item and its user pays for every byte; the namespaces that say
 // the same in other words come after the format's own elements, which they mostly repeat.
-std::optional<Feed> ReadFeed(std::string_view utf8, std::string* error, ConversionGuard& guard);
+std::optional<MarkupFeed> ReadFeed(std::string_view utf8, std::string* error,
+                                   ConversionGuard& guard);
 
-std::optional<Feed> ReadXmlFeed(std::string_view utf8, std::string* error, ConversionGuard& guard);
-std::optional<Feed> ReadJsonFeed(std::string_view utf8, std::string* error, ConversionGuard& guard);
+std::optional<MarkupFeed> ReadXmlFeed(std::string_view utf8, std::string* error,
+                                      ConversionGuard& guard);
+std::optional<MarkupFeed> ReadJsonFeed(std::string_view utf8, std::string* error,
+                                       ConversionGuard& guard);
 
 }  // namespace lentix::server

@@ -2,7 +2,8 @@
 
 namespace lentix::server {
 
-std::optional<Feed> ReadFeed(std::string_view utf8, std::string* error, ConversionGuard& guard) {
+std::optional<MarkupFeed> ReadFeed(std::string_view utf8, std::string* error,
+                                   ConversionGuard& guard) {
   const size_t first = utf8.find_first_not_of(" \t\r\n");
   if (first != std::string_view::npos && utf8[first] == '{') {
     return ReadJsonFeed(utf8, error, guard);

@@ -244,8 +244,8 @@ struct Candidates {
     }
   }
 
-  FeedItem Choose() && {
-    FeedItem item;
+  MarkupItem Choose() && {
+    MarkupItem item;
     for (std::string* t : {&title, &dc_title, &media_title, &itunes_title}) {
       Keep(item.title, *t);
     }
@@ -307,7 +307,7 @@ bool ReadCommonChild(const xmlNode* child, const Name& name, Candidates& c) {
   return true;
 }
 
-FeedItem ReadRssItem(const xmlNode* item) {
+MarkupItem ReadRssItem(const xmlNode* item) {
   Candidates c;
   for (const xmlNode* child = item->children; child; child = child->next) {
     if (child->type != XML_ELEMENT_NODE) {
@@ -331,7 +331,7 @@ FeedItem ReadRssItem(const xmlNode* item) {
   return std::move(c).Choose();
 }
 
-FeedItem ReadAtomEntry(const xmlNode* entry) {
+MarkupItem ReadAtomEntry(const xmlNode* entry) {
   Candidates c;
   for (const xmlNode* child = entry->children; child; child = child->next) {
     if (child->type != XML_ELEMENT_NODE) {
@@ -362,7 +362,7 @@ FeedItem ReadAtomEntry(const xmlNode* entry) {
 
 // RSS items wherever the RSS flavour puts them (rss/channel/item, rdf:RDF/item), never inside
 // another item; the first channel title.
-void ReadRss(const xmlNode* node, Feed& feed) {
+void ReadRss(const xmlNode* node, MarkupFeed& feed) {
   for (const xmlNode* child = node->children; child; child = child->next) {
     if (child->type != XML_ELEMENT_NODE) {
       continue;
@@ -381,7 +381,7 @@ void ReadRss(const xmlNode* node, Feed& feed) {
   }
 }
 
-void ReadAtom(const xmlNode* root, Feed& feed) {
+void ReadAtom(const xmlNode* root, MarkupFeed& feed) {
   for (const xmlNode* child = root->children; child; child = child->next) {
     if (child->type != XML_ELEMENT_NODE) {
       continue;
@@ -482,8 +482,8 @@ std::optional<std::string> GuardStop(const xmlNode* root, ConversionGuard& guard
 // The parser's own depth limit (libxml2 without XML_PARSE_HUGE).
 constexpr int kParserMaxDepth = 256;
 
-std::optional<Feed> ReadPreparedXml(const std::string& utf8, std::string* error,
-                                    ConversionGuard& guard) {
+std::optional<MarkupFeed> ReadPreparedXml(const std::string& utf8, std::string* error,
+                                          ConversionGuard& guard) {
   static const bool kLoaderSet = [] {
     xmlSetExternalEntityLoader(&RefuseExternalEntity);
     return true;
@@ -528,7 +528,7 @@ std::optional<Feed> ReadPreparedXml(const std::string& utf8, std::string* error,
     *error = std::move(*stop);
     return std::nullopt;
   }
-  Feed feed;
+  MarkupFeed feed;
   const Name name = NameOf(root);
   if (name.local == "feed" && IsAtomNamespace(name.ns)) {
     ReadAtom(root, feed);
@@ -543,9 +543,10 @@ std::optional<Feed> ReadPreparedXml(const std::string& utf8, std::string* error,
 
 }  // namespace
 
-std::optional<Feed> ReadXmlFeed(std::string_view utf8, std::string* error, ConversionGuard& guard) {
+std::optional<MarkupFeed> ReadXmlFeed(std::string_view utf8, std::string* error,
+                                      ConversionGuard& guard) {
   const std::string prepared = PrepareXml(utf8);
-  std::optional<Feed> feed = ReadPreparedXml(prepared, error, guard);
+  std::optional<MarkupFeed> feed = ReadPreparedXml(prepared, error, guard);
   const std::vector<size_t> starts = ItemStarts(prepared);
   if (feed && feed->items.size() >= starts.size()) {
     return feed;
@@ -557,7 +558,7 @@ std::optional<Feed> ReadXmlFeed(std::string_view utf8, std::string* error, Conve
   if (root.empty() || root.size() > kLongestRootTag) {
     return feed;
   }
-  Feed items;
+  MarkupFeed items;
   for (size_t k = 0; k < starts.size(); ++k) {
     if (std::optional<std::string> stop = guard.Stop(0)) {
       *error = std::move(*stop);
@@ -567,8 +568,8 @@ std::optional<Feed> ReadXmlFeed(std::string_view utf8, std::string* error, Conve
     std::string one(root);
     one.append(prepared, starts[k], end - starts[k]);
     std::string ignored;
-    if (std::optional<Feed> read = ReadPreparedXml(one, &ignored, guard)) {
-      for (FeedItem& item : read->items) {
+    if (std::optional<MarkupFeed> read = ReadPreparedXml(one, &ignored, guard)) {
+      for (MarkupItem& item : read->items) {
         items.items.push_back(std::move(item));
       }
     }
