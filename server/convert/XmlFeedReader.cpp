@@ -1,6 +1,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "server/convert/FeedReader.h"
 #include "server/convert/XmlPrepare.h"
 #include "server/text/HtmlText.h"
+#include "text/Utf8.h"
 
 namespace lentix::server {
 namespace {
@@ -85,7 +87,7 @@ enum class Capture {
   Html,    // its text is HTML already (RSS, Atom type="html")
   Plain,   // its text is plain text (Atom type="text"): HTML-escaped, lines kept
   Markup,  // its child elements are the mark-up (Atom type="xhtml", xhtml:body)
-  Base64,  // base64 of HTML (Atom mode="base64")
+  Base64,  // base64 (Atom mode="base64", or a media type that is neither text nor XML)
   Skip,    // not text (an image, say): nothing to show
   Sniff,   // no type said: HTML when it holds tags (publishers forget the type), else plain
 };
@@ -94,7 +96,7 @@ Capture AtomCapture(const xmlNode* node) {
   const std::string_view type = Attribute(node, "type");
   const std::string_view mode = Attribute(node, "mode");
   if (mode == "base64") {
-    return type.starts_with("text/") ? Capture::Base64 : Capture::Skip;
+    return Capture::Base64;
   }
   if (type == "xhtml" || type == "application/xhtml+xml" || mode == "xml") {
     return Capture::Markup;
@@ -108,8 +110,11 @@ Capture AtomCapture(const xmlNode* node) {
   if (type == "text" || type == "text/plain") {
     return Capture::Plain;
   }
-  // Any other media type is base64 of that type: text only when it is text.
-  return type.starts_with("text/") ? Capture::Base64 : Capture::Skip;
+  if (type.ends_with("/xml") || type.ends_with("+xml")) {
+    return Capture::Markup;  // XML media types are written inline, not in base64
+  }
+  // Any other media type is base64 of that type; what it decodes to is shown when it is text.
+  return Capture::Base64;
 }
 
 // A title without a type is text, as Atom says: titles rarely carry mark-up, "<" in them is
@@ -185,6 +190,14 @@ bool LooksLikeHtml(std::string_view text) {
   return false;
 }
 
+// Whether decoded bytes are text: UTF-8 without the control bytes no text holds.
+bool IsText(std::string_view bytes) {
+  return IsValidUtf8(bytes) && std::ranges::none_of(bytes, [](char c) {
+           const auto byte = static_cast<unsigned char>(c);
+           return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
+         });
+}
+
 std::string ContentOf(const xmlNode* node, Capture capture) {
   std::string out;
   switch (capture) {
@@ -202,8 +215,13 @@ std::string ContentOf(const xmlNode* node, Capture capture) {
       std::string encoded;
       AppendChildrenMarkup(node, true, encoded);
       out = DecodeBase64(encoded);
-      if (Attribute(node, "type") == "text/plain") {
+      const std::string_view type = Attribute(node, "type");
+      if (type == "text/plain") {
         out = HtmlOfPlainText(out);
+      } else if (!type.starts_with("text/")) {
+        // Publishers label text "application/octet-stream" too: text is shown as text is
+        // without a type; anything else (an image) has nothing to show.
+        out = !IsText(out) ? std::string() : LooksLikeHtml(out) ? out : HtmlOfPlainText(out);
       }
       break;
     }
