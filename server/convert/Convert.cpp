@@ -9,7 +9,7 @@ namespace lentix::server {
 std::optional<TextFeed> ConvertPublisherDocument(std::string_view body,
                                                  std::string_view content_type, std::string* error,
                                                  ConversionGuard guard) {
-  const std::string document = DecodeToUtf8(body, CharsetOfContentType(content_type));
+  const Utf8Document document = DecodeToUtf8(body, CharsetOfContentType(content_type));
   std::optional<MarkupFeed> read = ReadFeed(document, error, guard);
   if (!read) {
     return std::nullopt;
