@@ -14,6 +14,7 @@
 #include "server/http/RequestLog.h"
 #include "server/http/ServedFiles.h"
 #include "server/reply/CacheHeaders.h"
+#include "server/service/NoThrow.h"
 
 namespace lentix::server {
 
@@ -127,6 +128,7 @@ struct HttpServer::Request {
   RequestLogEntry log;
   bool head = false;
   bool headers_seen = false;
+  bool counted = false;  // in HttpServer::requests_
   // A core.php request from a reader: the head carries nothing the reader does not read. From
   // the cache tier (kValidatorsHeader): the head carries all a cache uses.
   bool lean_head = false;
@@ -136,65 +138,113 @@ struct HttpServer::Request {
   std::optional<Answer> answer;
 };
 
+// What libmicrohttpd keeps per connection: the request being read owns its memory here, so that a
+// request the library rejects before the application sees it (a head too large, a client gone
+// mid-head) is freed with its connection even though no completion is reported for it.
+struct HttpServer::Connection {
+  std::unique_ptr<Request> request;
+};
+
 struct Handlers {
-  static void* OnUri(void* cls, const char* uri, MHD_Connection*) {
-    auto* server = static_cast<HttpServer*>(cls);
-    {
-      std::lock_guard lock(server->workers_mutex_);
-      ++server->requests_;
-    }
-    auto* request = new HttpServer::Request;
-    request->raw_target = uri;
-    return request;
+  static void OnConnection(void*, MHD_Connection*, void** socket_context,
+                           MHD_ConnectionNotificationCode code) {
+    NoThrow("tracking a connection", 0, [&] {
+      if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+        *socket_context = new HttpServer::Connection;
+      } else {
+        delete static_cast<HttpServer::Connection*>(*socket_context);
+        *socket_context = nullptr;
+      }
+      return 0;
+    });
   }
 
-  static void OnCompleted(void* cls, MHD_Connection*, void** req_cls, MHD_RequestTerminationCode) {
+  static HttpServer::Connection* ConnectionOf(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info ? static_cast<HttpServer::Connection*>(info->socket_context) : nullptr;
+  }
+
+  static void* OnUri(void*, const char* uri, MHD_Connection* connection) {
+    return NoThrow("reading a request target", static_cast<void*>(nullptr), [&]() -> void* {
+      HttpServer::Connection* owner = ConnectionOf(connection);
+      if (owner == nullptr) {
+        return nullptr;
+      }
+      owner->request = std::make_unique<HttpServer::Request>();
+      owner->request->raw_target = uri ? uri : "";
+      return owner->request.get();
+    });
+  }
+
+  static void OnCompleted(void* cls, MHD_Connection* connection, void** req_cls,
+                          MHD_RequestTerminationCode) {
     auto* request = static_cast<HttpServer::Request*>(*req_cls);
     if (request == nullptr) {
       return;
     }
-    auto* server = static_cast<HttpServer*>(cls);
-    {
-      std::lock_guard lock(server->workers_mutex_);
-      --server->requests_;
-      server->finished_.notify_all();
-    }
-    request->log.duration =
-        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - request->start);
-    if (request->log.status != 0) {
-      WriteLogLine(request->log);
-    }
-    delete request;
     *req_cls = nullptr;
+    auto* server = static_cast<HttpServer*>(cls);
+    NoThrow("finishing a request", 0, [&] {
+      if (request->counted) {
+        std::lock_guard lock(server->workers_mutex_);
+        --server->requests_;
+        server->finished_.notify_all();
+      }
+      request->log.duration =
+          std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - request->start);
+      if (request->log.status != 0) {
+        WriteLogLine(request->log);
+      }
+      return 0;
+    });
+    HttpServer::Connection* owner = ConnectionOf(connection);
+    if (owner != nullptr && owner->request.get() == request) {
+      owner->request.reset();
+    }
   }
 
   static MHD_Result OnAccess(void* cls, MHD_Connection* connection, const char*, const char* method,
                              const char*, const char*, size_t* upload_size, void** req_cls) {
-    auto* server = static_cast<HttpServer*>(cls);
-    auto* request = static_cast<HttpServer::Request*>(*req_cls);
+    // MHD_NO closes the connection: the reader sees a failure, never a half-built answer.
+    return NoThrow("answering a request", MHD_NO, [&] {
+      auto* request = static_cast<HttpServer::Request*>(*req_cls);
+      return request
+                 ? Access(*static_cast<HttpServer*>(cls), connection, *request, method, upload_size)
+                 : MHD_NO;
+    });
+  }
+
+  static MHD_Result Access(HttpServer& server, MHD_Connection* connection,
+                           HttpServer::Request& request, const char* method, size_t* upload_size) {
     // The first call only announces the head; answering before the request is complete would
     // make the library close the connection instead of keeping it alive.
-    if (!request->headers_seen || *upload_size != 0) {
-      if (!request->headers_seen) {
+    if (!request.headers_seen || *upload_size != 0) {
+      if (!request.headers_seen) {
         MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT,
-                                  server->options_.idle_timeout);
+                                  server.options_.idle_timeout);
+        // Counted from here on: the library reports the completion of every request it has
+        // shown the application.
+        std::lock_guard lock(server.workers_mutex_);
+        ++server.requests_;
+        request.counted = true;
       }
-      request->headers_seen = true;
+      request.headers_seen = true;
       *upload_size = 0;  // request bodies carry nothing for us
       return MHD_YES;
     }
-    if (request->answer) {
-      return Queue(*server, connection, *request, *request->answer);
+    if (request.answer) {
+      return Queue(server, connection, request, *request.answer);
     }
-    request->log.method = method;
-    request->log.target = request->raw_target;
-    request->head = std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
-    if (!request->head && std::strcmp(method, MHD_HTTP_METHOD_GET) != 0) {
-      return Queue(*server, connection, *request,
+    request.log.method = method;
+    request.log.target = request.raw_target;
+    request.head = std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
+    if (!request.head && std::strcmp(method, MHD_HTTP_METHOD_GET) != 0) {
+      return Queue(server, connection, request,
                    TextAnswer(MHD_HTTP_METHOD_NOT_ALLOWED, "only GET and HEAD are served"));
     }
-    std::optional<Answer> answer = Route(*server, connection, *request);
-    return answer ? Queue(*server, connection, *request, *answer) : MHD_YES;
+    std::optional<Answer> answer = Route(server, connection, request);
+    return answer ? Queue(server, connection, request, *answer) : MHD_YES;
   }
 
   static MHD_Result Queue(HttpServer& server, MHD_Connection* connection,
@@ -281,8 +331,10 @@ struct Handlers {
     ++server.workers_;
     MHD_suspend_connection(connection);
     std::thread([&server, connection, &request, url] {
-      const ServiceResult result = server.service_.Get(url);
-      request.answer = ResultAnswer(server, request, url, result);
+      request.answer =
+          NoThrow("fetching a feed",
+                  TextAnswer(MHD_HTTP_INTERNAL_SERVER_ERROR, "the server failed to answer"),
+                  [&] { return ResultAnswer(server, request, url, server.service_.Get(url)); });
       MHD_resume_connection(connection);
       std::lock_guard done(server.workers_mutex_);
       --server.workers_;
@@ -376,9 +428,10 @@ void HttpServer::Start() {
   daemon_ = MHD_start_daemon(
       flags, options_.port, nullptr, nullptr, &Handlers::OnAccess, this, MHD_OPTION_SOCK_ADDR,
       found->ai_addr, MHD_OPTION_URI_LOG_CALLBACK, &Handlers::OnUri, this,
-      MHD_OPTION_NOTIFY_COMPLETED, &Handlers::OnCompleted, this, MHD_OPTION_CONNECTION_LIMIT,
-      options_.max_connections, MHD_OPTION_PER_IP_CONNECTION_LIMIT, options_.max_per_address,
-      MHD_OPTION_CONNECTION_TIMEOUT, options_.header_timeout, MHD_OPTION_THREAD_POOL_SIZE,
+      MHD_OPTION_NOTIFY_COMPLETED, &Handlers::OnCompleted, this, MHD_OPTION_NOTIFY_CONNECTION,
+      &Handlers::OnConnection, this, MHD_OPTION_CONNECTION_LIMIT, options_.max_connections,
+      MHD_OPTION_PER_IP_CONNECTION_LIMIT, options_.max_per_address, MHD_OPTION_CONNECTION_TIMEOUT,
+      options_.header_timeout, MHD_OPTION_THREAD_POOL_SIZE,
       std::max(2u, std::thread::hardware_concurrency()), MHD_OPTION_END);
   if (daemon_ == nullptr) {
     const int error = errno;
@@ -416,9 +469,10 @@ int HttpServer::Drain(std::chrono::milliseconds limit) {
     return 0;
   }
   service_.CancelFetches();
-  // Cancelled fetches end within about a second; their readers then get the answer.
+  // Cancelled fetches end within about a second; conversions under way run to their own limit.
+  // Either way their readers then get the answer.
   constexpr auto kCancelLimit = std::chrono::seconds(3);
-  finished_.wait_for(lock, kCancelLimit, answered);
+  finished_.wait_for(lock, options_.service.conversion_timeout + kCancelLimit, answered);
   return requests_;
 }
 

@@ -48,6 +48,7 @@ class HttpServer {
 
  private:
   struct Request;
+  struct Connection;
   friend struct Handlers;
 
   ServerOptions options_;

@@ -68,8 +68,11 @@ The Lentix compression server: fetches feeds for the reader and answers with sma
   --allow-private           allow loopback, private and other internal destinations
   --allow-address IP        allow this one internal address (repeatable)
   --serve-dir DIR           publish the files of DIR at /feeds/
-  --drain-timeout SECONDS   on SIGTERM, how long replies under way may take before the fetches
-                            they wait for are given up and answered 503 (default 4)
+  --drain-timeout SECONDS   on SIGTERM, SIGINT or SIGHUP, how long replies under way may take
+                            before the fetches they wait for are given up and answered 503
+                            (default 4); conversions under way finish within their time limit
+SIGHUP stops the server like SIGTERM, answering every request under way: there is no
+configuration file to read again, and the log goes to standard error.
   --no-slim                 send whole converted feeds, not only what the reader shows
   --no-zopfli               never compress replies again in the background (with zopfli)
   --help                    show this text

@@ -140,5 +140,38 @@ TEST(ConnectionsTest, ABurstOfHalfRequestsLeavesRoomForReaders) {
             << std::chrono::duration_cast<std::chrono::milliseconds>(served).count() << " ms\n";
 }
 
+// Requests the HTTP library itself rejects once their target is read (a head too large, too many
+// arguments): each connection is closed, and a stop afterwards waits for none of them. Leak
+// checkers see whether they were freed.
+TEST(ConnectionsTest, RequestsRejectedAfterTheirTargetAreNotAwaited) {
+  ServerHarness server(TestOptions());
+  const std::string start = "GET /core.php?http://127.0.0.1/feed HTTP/1.1\r\nHost: a\r\n";
+  std::string many_lines;
+  for (int i = 0; i < 4000; ++i) {
+    many_lines += "X-" + std::to_string(i) + ": " + std::string(20, 'v') + "\r\n";
+  }
+  std::string many_arguments = "GET /core.php?a";
+  for (int i = 0; i < 3000; ++i) {
+    many_arguments += "&a";
+  }
+  const std::string heads[] = {
+      start + "X-Long: " + std::string(200'000, 'v') + "\r\n\r\n",
+      start + many_lines + "\r\n",
+      many_arguments + " HTTP/1.1\r\nHost: a\r\n\r\n",
+  };
+  for (const std::string& head : heads) {
+    for (int i = 0; i < 20; ++i) {
+      const int fd = ConnectFrom("127.0.0.2", server.Server().Port());
+      ASSERT_GE(fd, 0);
+      send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+      std::string received;
+      EXPECT_TRUE(ReadUntilClosed(fd, &received));
+      EXPECT_FALSE(received.starts_with("HTTP/1.1 2")) << received.substr(0, 80);
+      close(fd);
+    }
+  }
+  EXPECT_EQ(server.Server().Drain(std::chrono::milliseconds(0)), 0);
+}
+
 }  // namespace
 }  // namespace lentix::test
