@@ -37,6 +37,7 @@ struct Answer {
   std::string content_type = "text/plain; charset=utf-8";
   std::string body;
   std::shared_ptr<const Reply> reply;
+  std::shared_ptr<const std::string> page;  // shared with other connections
   std::optional<ServedFile> file;
   std::vector<std::pair<const char*, std::string>> headers;
 };
@@ -54,16 +55,31 @@ Answer TextAnswer(unsigned status, const std::string& text) {
   return answer;
 }
 
-void FreeReply(void* cls) { delete static_cast<std::shared_ptr<const Reply>*>(cls); }
+template <typename Owner>
+void FreeShared(void* cls) {
+  delete static_cast<std::shared_ptr<const Owner>*>(cls);
+}
+
+// A response sending `bytes` in place, which `owner` keeps alive until the library is done.
+template <typename Owner>
+MHD_Response* SharedResponse(const std::shared_ptr<const Owner>& owner, const std::string& bytes,
+                             uint64_t* bytes_out) {
+  auto* keep = new std::shared_ptr<const Owner>(owner);
+  MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
+      bytes.size(), const_cast<char*>(bytes.data()), &FreeShared<Owner>, keep);
+  if (response == nullptr) {
+    delete keep;
+  }
+  *bytes_out = bytes.size();
+  return response;
+}
 
 MHD_Response* MakeResponse(Answer& answer, uint64_t* bytes_out) {
   MHD_Response* response;
   if (answer.reply) {
-    auto* keep = new std::shared_ptr<const Reply>(answer.reply);
-    const std::string& gzip = answer.reply->gzip;
-    response = MHD_create_response_from_buffer_with_free_callback_cls(
-        gzip.size(), const_cast<char*>(gzip.data()), &FreeReply, keep);
-    *bytes_out = gzip.size();
+    response = SharedResponse(answer.reply, answer.reply->gzip, bytes_out);
+  } else if (answer.page) {
+    response = SharedResponse(answer.page, *answer.page, bytes_out);
   } else if (answer.file) {
     response = MHD_create_response_from_fd(answer.file->size, answer.file->fd);
     *bytes_out = answer.file->size;
@@ -374,7 +390,7 @@ struct Handlers {
     Answer answer;
     answer.content_type = "text/html; charset=utf-8";
     if (name == "manager") {
-      answer.body = ManagerPage(server.stats_.Feeds());
+      answer.page = server.manager_page_.Page(server.stats_);
     } else if (name == "opml") {
       const std::vector<std::string> wanted = ArgumentValues(connection, "feed");
       std::vector<FeedRecord> chosen;
