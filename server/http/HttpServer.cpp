@@ -2,6 +2,7 @@
 
 #include <microhttpd.h>
 #include <netdb.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+
+#include "server/service/AddressPolicy.h"
 
 #include "server/http/Pages.h"
 #include "server/http/RequestLog.h"
@@ -344,19 +347,53 @@ struct Handlers {
     if (server.stopping_) {
       return TextAnswer(MHD_HTTP_SERVICE_UNAVAILABLE, "the server is stopping");
     }
-    ++server.workers_;
-    MHD_suspend_connection(connection);
-    std::thread([&server, connection, &request, url] {
-      request.answer =
-          NoThrow("fetching a feed",
-                  TextAnswer(MHD_HTTP_INTERNAL_SERVER_ERROR, "the server failed to answer"),
-                  [&] { return ResultAnswer(server, request, url, server.service_.Get(url)); });
-      MHD_resume_connection(connection);
+    const std::string client = ClientOf(connection);
+    // The job finishes by resuming the connection with its answer, whichever way it ends.
+    // The lock orders it after the suspension below.
+    auto finish = [&server, connection, &request](Answer answer) {
       std::lock_guard done(server.workers_mutex_);
+      request.answer = std::move(answer);
+      MHD_resume_connection(connection);
       --server.workers_;
       server.finished_.notify_all();
-    }).detach();
+    };
+    FairPool::Job job{
+        [&server, &request, url, client, finish] {
+          finish(NoThrow(
+              "fetching a feed",
+              TextAnswer(MHD_HTTP_INTERNAL_SERVER_ERROR, "the server failed to answer"), [&] {
+                return ResultAnswer(server, request, url, server.service_.Get(url, client));
+              }));
+        },
+        [finish](const std::string& reason) {
+          finish(TextAnswer(MHD_HTTP_SERVICE_UNAVAILABLE, reason));
+        },
+        [connection] { return ClientLeft(connection); }};
+    if (!server.pool_.Submit(client, std::move(job))) {
+      return TextAnswer(MHD_HTTP_SERVICE_UNAVAILABLE,
+                        "the server is busy with this client's requests, try again later");
+    }
+    MHD_suspend_connection(connection);
+    ++server.workers_;
     return std::nullopt;
+  }
+
+  // The peer's address without its port: what requests are queued by.
+  static std::string ClientOf(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    return info && info->client_addr ? AddressText(info->client_addr) : std::string();
+  }
+
+  // True when the reader closed its side: nobody will read the answer.
+  static bool ClientLeft(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    if (info == nullptr) {
+      return false;
+    }
+    pollfd peer{info->connect_fd, POLLRDHUP, 0};
+    return poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
   }
 
   static Answer ResultAnswer(HttpServer& server, HttpServer::Request& request,
@@ -417,7 +454,9 @@ struct Handlers {
 };
 
 HttpServer::HttpServer(ServerOptions options)
-    : options_(std::move(options)), service_(options_.service) {}
+    : options_(std::move(options)),
+      service_(options_.service),
+      pool_(options_.pool, options_.service.clock) {}
 
 HttpServer::~HttpServer() { Stop(); }
 
@@ -497,9 +536,14 @@ void HttpServer::Stop() {
     return;
   }
   {
-    // Suspended connections must be resumed by their workers before the daemon goes.
-    std::unique_lock lock(workers_mutex_);
+    std::lock_guard lock(workers_mutex_);
     stopping_ = true;
+  }
+  // Suspended connections must be resumed by their jobs before the daemon goes: queued ones
+  // are answered at once, running ones when they end.
+  pool_.Stop();
+  {
+    std::unique_lock lock(workers_mutex_);
     finished_.wait(lock, [this] { return workers_ == 0; });
   }
   MHD_stop_daemon(daemon_);

@@ -8,6 +8,7 @@
 
 #include "server/http/ManagerPageCache.h"
 #include "server/http/Options.h"
+#include "server/service/FairPool.h"
 #include "server/service/FeedService.h"
 #include "server/service/SelfRequest.h"
 #include "server/service/ServerStats.h"
@@ -56,12 +57,13 @@ class HttpServer {
   FeedService service_;
   ServerStats stats_;
   ManagerPageCache manager_page_;
+  FairPool pool_;  // runs what waits on publishers
   MHD_Daemon* daemon_ = nullptr;
   OwnEndpoint own_;  // set by Start
   std::mutex workers_mutex_;
   std::condition_variable finished_;  // a worker or a request finished
-  int workers_ = 0;
-  int requests_ = 0;  // read but not yet answered in full
+  int workers_ = 0;                   // connections suspended for a job of pool_
+  int requests_ = 0;                  // read but not yet answered in full
   std::atomic<bool> stopping_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "server/http/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -61,6 +62,9 @@ The Lentix compression server: fetches feeds for the reader and answers with sma
   --max-body BYTES          largest feed accepted (default 16777216)
   --max-redirects N         redirects followed (default 5)
   --max-connections N       readers served at once (default 512)
+  --threads N               threads that fetch and convert feeds (default 32); one address takes
+                            at most a quarter of them and queues at most 32 requests, and a
+                            request that waits 5 s for a thread is answered 503
   --max-per-address N       connections at once from one address (default 32; 0: no limit,
                             which a server behind a proxy needs)
   --header-timeout SECONDS  silence allowed while a request head arrives (default 5)
@@ -114,6 +118,12 @@ std::optional<ServerOptions> ParseOptions(const std::vector<std::string>& args) 
       service.limits.max_redirects = Number<long>(arg, value());
     } else if (arg == "--max-connections") {
       options.max_connections = Number<unsigned>(arg, value());
+    } else if (arg == "--threads") {
+      options.pool.threads = Number<unsigned>(arg, value());
+      if (options.pool.threads == 0) {
+        throw std::invalid_argument("--threads: must be at least 1");
+      }
+      options.pool.running_per_client = std::max(1u, options.pool.threads / 4);
     } else if (arg == "--max-per-address") {
       options.max_per_address = Number<unsigned>(arg, value());
     } else if (arg == "--header-timeout") {

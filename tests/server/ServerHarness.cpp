@@ -71,8 +71,13 @@ server::ServerOptions TestOptions() {
   server::ServerOptions options;
   options.listen_address = "127.0.0.1";
   options.port = 0;
-  // Every test client comes from 127.0.0.1; ConnectionsTest sets the limit where it tests it.
+  // Every test client comes from 127.0.0.1; ConnectionsTest and FairnessTest set the limits
+  // where they test them.
   options.max_per_address = 0;
+  options.pool.running_per_client = options.pool.threads;
+  options.pool.queued_per_client = 1000;
+  options.pool.queue_wait = std::chrono::minutes(1);
+  options.service.max_waiters_per_feed = 1000;
   options.service.policy.allow_private = true;
   options.service.limits.connect_timeout_ms = 2000;
   options.service.limits.total_timeout_ms = 5000;
