@@ -37,7 +37,9 @@ void FairPool::MaybeTakeTurn(const std::string& client, ClientQueue& queue) {
 bool FairPool::Submit(const std::string& client, Job job) {
   std::lock_guard lock(mutex_);
   ClientQueue& queue = clients_[client];
-  if (stopping_ || queue.waiting.size() >= limits_.queued_per_client) {
+  // Running and waiting jobs counted together: how soon a thread picks one up must not matter.
+  const size_t most = size_t{std::max(1u, limits_.running_per_client)} + limits_.queued_per_client;
+  if (stopping_ || queue.running + queue.waiting.size() >= most) {
     if (queue.waiting.empty() && queue.running == 0) {
       clients_.erase(client);
     }

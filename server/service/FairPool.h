@@ -17,7 +17,7 @@ namespace lentix::server {
 struct FairPoolLimits {
   unsigned threads = 32;
   unsigned running_per_client = 8;  // threads one client may hold at once: a quarter
-  unsigned queued_per_client = 32;  // its jobs waiting for a thread
+  unsigned queued_per_client = 32;  // its jobs waiting for a thread, past those it may run
   // A job still waiting this long is dropped: its client is better off asking again.
   std::chrono::milliseconds queue_wait = std::chrono::seconds(5);
 };

@@ -15,41 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A connection to 127.0.0.1:port from the given loopback address; -1 when refused.
-int ConnectFrom(const char* from, unsigned short port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  inet_pton(AF_INET, from, &local.sin_addr);
-  sockaddr_in server{};
-  server.sin_family = AF_INET;
-  server.sin_port = htons(port);
-  server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-      connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-// All the connection sends until it ends (true), or until a minute passes without a byte.
-bool ReadUntilClosed(int fd, std::string* received) {
-  const timeval minute{60, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &minute, sizeof minute);
-  char block[4096];
-  for (;;) {
-    const ssize_t n = recv(fd, block, sizeof block, 0);
-    if (n == 0 || (n < 0 && errno == ECONNRESET)) {
-      return true;
-    }
-    if (n < 0) {
-      return false;
-    }
-    received->append(block, static_cast<size_t>(n));
-  }
-}
-
 // The server ends connections that stay silent, however far their request came.
 TEST(ConnectionsTest, SilentConnectionsAreClosed) {
   server::ServerOptions options = TestOptions();
