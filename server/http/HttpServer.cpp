@@ -277,8 +277,9 @@ struct Handlers {
     } else if (request.validators) {
       answer.headers.emplace_back(MHD_HTTP_HEADER_DATE, HttpDate(std::chrono::system_clock::now()));
     }
-    // While draining, no connection is kept for a next request.
-    if (server.stopping_) {
+    // While draining or busy, no connection is kept for a next request: its slot goes to
+    // another reader.
+    if (server.stopping_ || answer.status == MHD_HTTP_SERVICE_UNAVAILABLE) {
       answer.headers.emplace_back(MHD_HTTP_HEADER_CONNECTION, "close");
     }
     MHD_Response* response = MakeResponse(answer, &request.log.bytes_out);
