@@ -328,18 +328,22 @@ struct Handlers {
     request.lean_head = !request.validators;
     const std::string url = FeedUrlOfTarget(request.raw_target);
     request.log.target = url;
-    const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Host");
-    if (MHD_lookup_connection_value(connection, MHD_HEADER_KIND, kFetchMarkerHeader) != nullptr ||
-        IsSelfRequest(url, server.own_, host ? host : "")) {
-      return TextAnswer(MHD_HTTP_LOOP_DETECTED, "the feed URL leads back to a lentix-server");
+    if (MHD_lookup_connection_value(connection, MHD_HEADER_KIND, kFetchMarkerHeader) != nullptr) {
+      return LoopAnswer();
     }
     const char* if_none_match =
         MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
     if (if_none_match != nullptr) {
       request.if_none_match = if_none_match;
     }
+    // A cached reply came from a publisher, so the URL leads elsewhere: only a fetch needs the
+    // (costlier) check of the URL against this server's own addresses.
     if (std::optional<ServiceResult> fresh = server.service_.Fresh(url)) {
       return ResultAnswer(server, request, url, *fresh);
+    }
+    const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Host");
+    if (IsSelfRequest(url, server.own_, host ? host : "")) {
+      return LoopAnswer();
     }
     if (!IsFetchableUrl(url)) {
       return TextAnswer(MHD_HTTP_BAD_REQUEST, "bad feed URL: expected core.php?http(s)://...");
@@ -397,6 +401,10 @@ struct Handlers {
     return poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
   }
 
+  static Answer LoopAnswer() {
+    return TextAnswer(MHD_HTTP_LOOP_DETECTED, "the feed URL leads back to a lentix-server");
+  }
+
   static Answer ResultAnswer(HttpServer& server, HttpServer::Request& request,
                              const std::string& url, const ServiceResult& result) {
     request.log.cache = CacheUseName(result.cache);
@@ -406,10 +414,13 @@ struct Handlers {
     }
     const Reply& reply = *result.reply;
     Answer answer;
-    answer.headers = {
-        {MHD_HTTP_HEADER_CACHE_CONTROL, "max-age=" + std::to_string(result.fresh_for.count())},
-        {MHD_HTTP_HEADER_ETAG, reply.body_etag},
-        {MHD_HTTP_HEADER_LAST_MODIFIED, HttpDate(reply.built)}};
+    // A reader's head carries none of them (Queue): not worth formatting.
+    if (!request.lean_head) {
+      answer.headers = {
+          {MHD_HTTP_HEADER_CACHE_CONTROL, "max-age=" + std::to_string(result.fresh_for.count())},
+          {MHD_HTTP_HEADER_ETAG, reply.body_etag},
+          {MHD_HTTP_HEADER_LAST_MODIFIED, HttpDate(reply.built)}};
+    }
     // A cache in front already holds this very body.
     if (!request.if_none_match.empty() && IfNoneMatchHits(request.if_none_match, reply.body_etag)) {
       answer.status = MHD_HTTP_NOT_MODIFIED;
