@@ -66,7 +66,9 @@ The Lentix compression server: fetches feeds for the reader and answers with sma
                             at most a quarter of them and queues at most 32 requests, and a
                             request that waits 5 s for a thread is answered 503
   --max-per-address N       connections at once from one address (default 32; 0: no limit,
-                            which a server behind a proxy needs)
+                            which a server behind a proxy needs: every reader then arrives from
+                            one address, so the shares of threads, queue and memory per address
+                            are lifted too)
   --header-timeout SECONDS  silence allowed while a request head arrives (default 5)
   --idle-timeout SECONDS    silence allowed between a reader's requests (default 15)
   --allow-private           allow loopback, private and other internal destinations
@@ -145,6 +147,11 @@ std::optional<ServerOptions> ParseOptions(const std::vector<std::string>& args) 
     } else {
       throw std::invalid_argument("unknown option: " + arg);
     }
+  }
+  if (options.max_per_address == 0) {
+    options.pool.running_per_client = options.pool.threads;
+    options.pool.queued_per_client = options.max_connections;
+    options.service.memory_per_client = options.service.memory_budget;
   }
   return options;
 }
