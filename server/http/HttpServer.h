@@ -41,7 +41,8 @@ class HttpServer {
   void StopAccepting();
   // Refuses new connections and waits, at most `limit`, for the requests under way to be
   // answered; then has the fetches still running give up, so that their readers get a 503, and
-  // waits a little more. The number of requests still not answered in full.
+  // waits for them and for the conversions under way (within their time limit). The number of
+  // requests still not answered in full.
   int Drain(std::chrono::milliseconds limit);
   void Stop();
   unsigned short Port() const;
