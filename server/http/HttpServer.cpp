@@ -1,5 +1,6 @@
 #include "server/http/HttpServer.h"
 
+#include <malloc.h>
 #include <microhttpd.h>
 #include <netdb.h>
 #include <poll.h>
@@ -364,11 +365,17 @@ struct Handlers {
     };
     FairPool::Job job{
         [&server, &request, url, client, finish] {
-          finish(NoThrow(
-              "fetching a feed",
-              TextAnswer(MHD_HTTP_INTERNAL_SERVER_ERROR, "the server failed to answer"), [&] {
-                return ResultAnswer(server, request, url, server.service_.Get(url, client));
-              }));
+          finish(NoThrow("fetching a feed",
+                         TextAnswer(MHD_HTTP_INTERNAL_SERVER_ERROR, "the server failed to answer"),
+                         [&] {
+                           const ServiceResult result = server.service_.Get(url, client);
+                           // Each pool thread allocates from its own heap, which keeps what a
+                           // conversion freed unless asked to give it back.
+                           if (result.cache == CacheUse::Miss) {
+                             malloc_trim(0);
+                           }
+                           return ResultAnswer(server, request, url, result);
+                         }));
         },
         [finish](const std::string& reason) {
           finish(TextAnswer(MHD_HTTP_SERVICE_UNAVAILABLE, reason));
