@@ -367,15 +367,7 @@ struct Handlers {
         [&server, &request, url, client, finish] {
           finish(NoThrow("fetching a feed",
                          TextAnswer(MHD_HTTP_INTERNAL_SERVER_ERROR, "the server failed to answer"),
-                         [&] {
-                           const ServiceResult result = server.service_.Get(url, client);
-                           // Each pool thread allocates from its own heap, which keeps what a
-                           // conversion freed unless asked to give it back.
-                           if (result.cache == CacheUse::Miss) {
-                             malloc_trim(0);
-                           }
-                           return ResultAnswer(server, request, url, result);
-                         }));
+                         [&] { return FetchAnswer(server, request, url, client); }));
         },
         [finish](const std::string& reason) {
           finish(TextAnswer(MHD_HTTP_SERVICE_UNAVAILABLE, reason));
@@ -406,6 +398,21 @@ struct Handlers {
     }
     pollfd peer{info->connect_fd, POLLRDHUP, 0};
     return poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+  }
+
+  // Runs on a pool thread.
+  static Answer FetchAnswer(HttpServer& server, HttpServer::Request& request,
+                            const std::string& url, const std::string& client) {
+    ServiceResult result = server.service_.Get(url, client);
+    // Each pool thread allocates from its own heap, which keeps what a conversion freed unless
+    // asked to give it back; the reply's spare room goes too.
+    if (result.cache == CacheUse::Miss) {
+      if (result.reply) {
+        result.reply = AtItsSize(std::move(result.reply));
+      }
+      malloc_trim(0);
+    }
+    return ResultAnswer(server, request, url, result);
   }
 
   static Answer LoopAnswer() {

@@ -4,12 +4,13 @@ namespace lentix::server {
 
 namespace {
 
-// A compressor's output buffer is sized for the worst case; kept in the cache, the unused part
-// would cost memory for as long as the entry lives.
+// Room beyond the bytes that is worth giving back.
 bool Spare(const std::string& text) {
   constexpr size_t kSlack = 32;
   return text.capacity() > text.size() + kSlack;
 }
+
+}  // namespace
 
 std::shared_ptr<const Reply> AtItsSize(std::shared_ptr<const Reply> reply) {
   if (!Spare(reply->gzip) && !Spare(reply->channel_title) && !Spare(reply->body_etag)) {
@@ -18,8 +19,6 @@ std::shared_ptr<const Reply> AtItsSize(std::shared_ptr<const Reply> reply) {
   Reply exact = *reply;  // copies hold just their bytes
   return std::make_shared<const Reply>(std::move(exact));
 }
-
-}  // namespace
 
 size_t FeedCache::SizeOf(const std::string& url, const CacheEntry& entry) {
   constexpr size_t kBookkeeping = 256;
