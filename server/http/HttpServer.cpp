@@ -1,7 +1,9 @@
 #include "server/http/HttpServer.h"
 
+#include <malloc.h>
 #include <microhttpd.h>
 #include <netdb.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <unistd.h>
@@ -15,6 +17,8 @@
 #include "server/http/RequestLog.h"
 #include "server/http/ServedFiles.h"
 #include "server/reply/CacheHeaders.h"
+#include "server/service/AddressPolicy.h"
+#include "server/service/NoThrow.h"
 
 namespace lentix::server {
 
@@ -37,6 +41,7 @@ struct Answer {
   std::string content_type = "text/plain; charset=utf-8";
   std::string body;
   std::shared_ptr<const Reply> reply;
+  std::shared_ptr<const std::string> page;  // shared with other connections
   std::optional<ServedFile> file;
   std::vector<std::pair<const char*, std::string>> headers;
 };
@@ -54,16 +59,31 @@ Answer TextAnswer(unsigned status, const std::string& text) {
   return answer;
 }
 
-void FreeReply(void* cls) { delete static_cast<std::shared_ptr<const Reply>*>(cls); }
+template <typename Owner>
+void FreeShared(void* cls) {
+  delete static_cast<std::shared_ptr<const Owner>*>(cls);
+}
+
+// A response sending `bytes` in place, which `owner` keeps alive until the library is done.
+template <typename Owner>
+MHD_Response* SharedResponse(const std::shared_ptr<const Owner>& owner, const std::string& bytes,
+                             uint64_t* bytes_out) {
+  auto* keep = new std::shared_ptr<const Owner>(owner);
+  MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
+      bytes.size(), const_cast<char*>(bytes.data()), &FreeShared<Owner>, keep);
+  if (response == nullptr) {
+    delete keep;
+  }
+  *bytes_out = bytes.size();
+  return response;
+}
 
 MHD_Response* MakeResponse(Answer& answer, uint64_t* bytes_out) {
   MHD_Response* response;
   if (answer.reply) {
-    auto* keep = new std::shared_ptr<const Reply>(answer.reply);
-    const std::string& gzip = answer.reply->gzip;
-    response = MHD_create_response_from_buffer_with_free_callback_cls(
-        gzip.size(), const_cast<char*>(gzip.data()), &FreeReply, keep);
-    *bytes_out = gzip.size();
+    response = SharedResponse(answer.reply, answer.reply->gzip, bytes_out);
+  } else if (answer.page) {
+    response = SharedResponse(answer.page, *answer.page, bytes_out);
   } else if (answer.file) {
     response = MHD_create_response_from_fd(answer.file->size, answer.file->fd);
     *bytes_out = answer.file->size;
@@ -128,6 +148,7 @@ struct HttpServer::Request {
   RequestLogEntry log;
   bool head = false;
   bool headers_seen = false;
+  bool counted = false;  // in HttpServer::requests_
   // A core.php request from a reader: the head carries nothing the reader does not read. From
   // the cache tier (kValidatorsHeader): the head carries all a cache uses.
   bool lean_head = false;
@@ -139,65 +160,113 @@ struct HttpServer::Request {
   std::optional<Answer> answer;
 };
 
+// What libmicrohttpd keeps per connection: the request being read owns its memory here, so that a
+// request the library rejects before the application sees it (a head too large, a client gone
+// mid-head) is freed with its connection even though no completion is reported for it.
+struct HttpServer::Connection {
+  std::unique_ptr<Request> request;
+};
+
 struct Handlers {
-  static void* OnUri(void* cls, const char* uri, MHD_Connection*) {
-    auto* server = static_cast<HttpServer*>(cls);
-    {
-      std::lock_guard lock(server->workers_mutex_);
-      ++server->requests_;
-    }
-    auto* request = new HttpServer::Request;
-    request->raw_target = uri;
-    return request;
+  static void OnConnection(void*, MHD_Connection*, void** socket_context,
+                           MHD_ConnectionNotificationCode code) {
+    NoThrow("tracking a connection", 0, [&] {
+      if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+        *socket_context = new HttpServer::Connection;
+      } else {
+        delete static_cast<HttpServer::Connection*>(*socket_context);
+        *socket_context = nullptr;
+      }
+      return 0;
+    });
   }
 
-  static void OnCompleted(void* cls, MHD_Connection*, void** req_cls, MHD_RequestTerminationCode) {
+  static HttpServer::Connection* ConnectionOf(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info ? static_cast<HttpServer::Connection*>(info->socket_context) : nullptr;
+  }
+
+  static void* OnUri(void*, const char* uri, MHD_Connection* connection) {
+    return NoThrow("reading a request target", static_cast<void*>(nullptr), [&]() -> void* {
+      HttpServer::Connection* owner = ConnectionOf(connection);
+      if (owner == nullptr) {
+        return nullptr;
+      }
+      owner->request = std::make_unique<HttpServer::Request>();
+      owner->request->raw_target = uri ? uri : "";
+      return owner->request.get();
+    });
+  }
+
+  static void OnCompleted(void* cls, MHD_Connection* connection, void** req_cls,
+                          MHD_RequestTerminationCode) {
     auto* request = static_cast<HttpServer::Request*>(*req_cls);
     if (request == nullptr) {
       return;
     }
-    auto* server = static_cast<HttpServer*>(cls);
-    {
-      std::lock_guard lock(server->workers_mutex_);
-      --server->requests_;
-      server->finished_.notify_all();
-    }
-    request->log.duration =
-        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - request->start);
-    if (request->log.status != 0) {
-      WriteLogLine(request->log);
-    }
-    delete request;
     *req_cls = nullptr;
+    auto* server = static_cast<HttpServer*>(cls);
+    NoThrow("finishing a request", 0, [&] {
+      if (request->counted) {
+        std::lock_guard lock(server->workers_mutex_);
+        --server->requests_;
+        server->finished_.notify_all();
+      }
+      request->log.duration =
+          std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - request->start);
+      if (request->log.status != 0) {
+        WriteLogLine(request->log);
+      }
+      return 0;
+    });
+    HttpServer::Connection* owner = ConnectionOf(connection);
+    if (owner != nullptr && owner->request.get() == request) {
+      owner->request.reset();
+    }
   }
 
   static MHD_Result OnAccess(void* cls, MHD_Connection* connection, const char*, const char* method,
                              const char*, const char*, size_t* upload_size, void** req_cls) {
-    auto* server = static_cast<HttpServer*>(cls);
-    auto* request = static_cast<HttpServer::Request*>(*req_cls);
+    // MHD_NO closes the connection: the reader sees a failure, never a half-built answer.
+    return NoThrow("answering a request", MHD_NO, [&] {
+      auto* request = static_cast<HttpServer::Request*>(*req_cls);
+      return request
+                 ? Access(*static_cast<HttpServer*>(cls), connection, *request, method, upload_size)
+                 : MHD_NO;
+    });
+  }
+
+  static MHD_Result Access(HttpServer& server, MHD_Connection* connection,
+                           HttpServer::Request& request, const char* method, size_t* upload_size) {
     // The first call only announces the head; answering before the request is complete would
     // make the library close the connection instead of keeping it alive.
-    if (!request->headers_seen || *upload_size != 0) {
-      if (!request->headers_seen) {
+    if (!request.headers_seen || *upload_size != 0) {
+      if (!request.headers_seen) {
         MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT,
-                                  server->options_.idle_timeout);
+                                  server.options_.idle_timeout);
+        // Counted from here on: the library reports the completion of every request it has
+        // shown the application.
+        std::lock_guard lock(server.workers_mutex_);
+        ++server.requests_;
+        request.counted = true;
       }
-      request->headers_seen = true;
+      request.headers_seen = true;
       *upload_size = 0;  // request bodies carry nothing for us
       return MHD_YES;
     }
-    if (request->answer) {
-      return Queue(*server, connection, *request, *request->answer);
+    if (request.answer) {
+      return Queue(server, connection, request, *request.answer);
     }
-    request->log.method = method;
-    request->log.target = request->raw_target;
-    request->head = std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
-    if (!request->head && std::strcmp(method, MHD_HTTP_METHOD_GET) != 0) {
-      return Queue(*server, connection, *request,
+    request.log.method = method;
+    request.log.target = request.raw_target;
+    request.head = std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
+    if (!request.head && std::strcmp(method, MHD_HTTP_METHOD_GET) != 0) {
+      return Queue(server, connection, request,
                    TextAnswer(MHD_HTTP_METHOD_NOT_ALLOWED, "only GET and HEAD are served"));
     }
-    std::optional<Answer> answer = Route(*server, connection, *request);
-    return answer ? Queue(*server, connection, *request, *answer) : MHD_YES;
+    std::optional<Answer> answer = Route(server, connection, request);
+    return answer ? Queue(server, connection, request, *answer) : MHD_YES;
   }
 
   static MHD_Result Queue(HttpServer& server, MHD_Connection* connection,
@@ -212,8 +281,9 @@ struct Handlers {
     } else if (request.validators) {
       answer.headers.emplace_back(MHD_HTTP_HEADER_DATE, HttpDate(std::chrono::system_clock::now()));
     }
-    // While draining, no connection is kept for a next request.
-    if (server.stopping_) {
+    // While draining or busy, no connection is kept for a next request: its slot goes to
+    // another reader.
+    if (server.stopping_ || answer.status == MHD_HTTP_SERVICE_UNAVAILABLE) {
       answer.headers.emplace_back(MHD_HTTP_HEADER_CONNECTION, "close");
     }
     MHD_Response* response = MakeResponse(answer, &request.log.bytes_out);
@@ -262,10 +332,8 @@ struct Handlers {
     request.lean_head = !request.validators;
     const std::string url = FeedUrlOfTarget(request.raw_target);
     request.log.target = url;
-    const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Host");
-    if (MHD_lookup_connection_value(connection, MHD_HEADER_KIND, kFetchMarkerHeader) != nullptr ||
-        IsSelfRequest(url, server.own_, host ? host : "")) {
-      return TextAnswer(MHD_HTTP_LOOP_DETECTED, "the feed URL leads back to a lentix-server");
+    if (MHD_lookup_connection_value(connection, MHD_HEADER_KIND, kFetchMarkerHeader) != nullptr) {
+      return LoopAnswer();
     }
     const char* if_none_match =
         MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
@@ -276,8 +344,14 @@ struct Handlers {
             MHD_lookup_connection_value(connection, MHD_HEADER_KIND, kRepeatHeader)) {
       request.held = held;
     }
+    // A cached reply came from a publisher, so the URL leads elsewhere: only a fetch needs the
+    // (costlier) check of the URL against this server's own addresses.
     if (std::optional<ServiceResult> fresh = server.service_.Fresh(url)) {
       return ResultAnswer(server, request, url, *fresh);
+    }
+    const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Host");
+    if (IsSelfRequest(url, server.own_, host ? host : "")) {
+      return LoopAnswer();
     }
     if (!IsFetchableUrl(url)) {
       return TextAnswer(MHD_HTTP_BAD_REQUEST, "bad feed URL: expected core.php?http(s)://...");
@@ -286,17 +360,70 @@ struct Handlers {
     if (server.stopping_) {
       return TextAnswer(MHD_HTTP_SERVICE_UNAVAILABLE, "the server is stopping");
     }
-    ++server.workers_;
-    MHD_suspend_connection(connection);
-    std::thread([&server, connection, &request, url] {
-      const ServiceResult result = server.service_.Get(url);
-      request.answer = ResultAnswer(server, request, url, result);
-      MHD_resume_connection(connection);
+    const std::string client = ClientOf(connection);
+    // The job finishes by resuming the connection with its answer, whichever way it ends.
+    // The lock orders it after the suspension below.
+    auto finish = [&server, connection, &request](Answer answer) {
       std::lock_guard done(server.workers_mutex_);
+      request.answer = std::move(answer);
+      MHD_resume_connection(connection);
       --server.workers_;
       server.finished_.notify_all();
-    }).detach();
+    };
+    FairPool::Job job{
+        [&server, &request, url, client, finish] {
+          finish(NoThrow("fetching a feed",
+                         TextAnswer(MHD_HTTP_INTERNAL_SERVER_ERROR, "the server failed to answer"),
+                         [&] { return FetchAnswer(server, request, url, client); }));
+        },
+        [finish](const std::string& reason) {
+          finish(TextAnswer(MHD_HTTP_SERVICE_UNAVAILABLE, reason));
+        },
+        [connection] { return ClientLeft(connection); }};
+    if (!server.pool_.Submit(client, std::move(job))) {
+      return TextAnswer(MHD_HTTP_SERVICE_UNAVAILABLE,
+                        "the server is busy with this client's requests, try again later");
+    }
+    MHD_suspend_connection(connection);
+    ++server.workers_;
     return std::nullopt;
+  }
+
+  // The peer's address without its port: what requests are queued by.
+  static std::string ClientOf(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    return info && info->client_addr ? AddressText(info->client_addr) : std::string();
+  }
+
+  // True when the reader closed its side: nobody will read the answer.
+  static bool ClientLeft(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    if (info == nullptr) {
+      return false;
+    }
+    pollfd peer{info->connect_fd, POLLRDHUP, 0};
+    return poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+  }
+
+  // Runs on a pool thread.
+  static Answer FetchAnswer(HttpServer& server, HttpServer::Request& request,
+                            const std::string& url, const std::string& client) {
+    ServiceResult result = server.service_.Get(url, client);
+    // Each pool thread allocates from its own heap, which keeps what a conversion freed unless
+    // asked to give it back; the reply's spare room goes too.
+    if (result.cache == CacheUse::Miss) {
+      if (result.reply) {
+        result.reply = AtItsSize(std::move(result.reply));
+      }
+      malloc_trim(0);
+    }
+    return ResultAnswer(server, request, url, result);
+  }
+
+  static Answer LoopAnswer() {
+    return TextAnswer(MHD_HTTP_LOOP_DETECTED, "the feed URL leads back to a lentix-server");
   }
 
   static Answer ResultAnswer(HttpServer& server, HttpServer::Request& request,
@@ -308,10 +435,13 @@ struct Handlers {
     }
     const Reply& reply = *result.reply;
     Answer answer;
-    answer.headers = {
-        {MHD_HTTP_HEADER_CACHE_CONTROL, "max-age=" + std::to_string(result.fresh_for.count())},
-        {MHD_HTTP_HEADER_ETAG, reply.body_etag},
-        {MHD_HTTP_HEADER_LAST_MODIFIED, HttpDate(reply.built)}};
+    // A reader's head carries none of them (Queue): not worth formatting.
+    if (!request.lean_head) {
+      answer.headers = {
+          {MHD_HTTP_HEADER_CACHE_CONTROL, "max-age=" + std::to_string(result.fresh_for.count())},
+          {MHD_HTTP_HEADER_ETAG, reply.body_etag},
+          {MHD_HTTP_HEADER_LAST_MODIFIED, HttpDate(reply.built)}};
+    }
     // A cache in front already holds this very body.
     if (!request.if_none_match.empty() && IfNoneMatchHits(request.if_none_match, reply.body_etag)) {
       answer.status = MHD_HTTP_NOT_MODIFIED;
@@ -345,7 +475,7 @@ struct Handlers {
     Answer answer;
     answer.content_type = "text/html; charset=utf-8";
     if (name == "manager") {
-      answer.body = ManagerPage(server.stats_.Feeds());
+      answer.page = server.manager_page_.Page(server.stats_);
     } else if (name == "opml") {
       const std::vector<std::string> wanted = ArgumentValues(connection, "feed");
       std::vector<FeedRecord> chosen;
@@ -372,7 +502,9 @@ struct Handlers {
 };
 
 HttpServer::HttpServer(ServerOptions options)
-    : options_(std::move(options)), service_(options_.service) {}
+    : options_(std::move(options)),
+      service_(options_.service),
+      pool_(options_.pool, options_.service.clock) {}
 
 HttpServer::~HttpServer() { Stop(); }
 
@@ -399,9 +531,10 @@ void HttpServer::Start() {
   daemon_ = MHD_start_daemon(
       flags, options_.port, nullptr, nullptr, &Handlers::OnAccess, this, MHD_OPTION_SOCK_ADDR,
       found->ai_addr, MHD_OPTION_URI_LOG_CALLBACK, &Handlers::OnUri, this,
-      MHD_OPTION_NOTIFY_COMPLETED, &Handlers::OnCompleted, this, MHD_OPTION_CONNECTION_LIMIT,
-      options_.max_connections, MHD_OPTION_PER_IP_CONNECTION_LIMIT, options_.max_per_address,
-      MHD_OPTION_CONNECTION_TIMEOUT, options_.header_timeout, MHD_OPTION_THREAD_POOL_SIZE,
+      MHD_OPTION_NOTIFY_COMPLETED, &Handlers::OnCompleted, this, MHD_OPTION_NOTIFY_CONNECTION,
+      &Handlers::OnConnection, this, MHD_OPTION_CONNECTION_LIMIT, options_.max_connections,
+      MHD_OPTION_PER_IP_CONNECTION_LIMIT, options_.max_per_address, MHD_OPTION_CONNECTION_TIMEOUT,
+      options_.header_timeout, MHD_OPTION_THREAD_POOL_SIZE,
       std::max(2u, std::thread::hardware_concurrency()), MHD_OPTION_END);
   if (daemon_ == nullptr) {
     const int error = errno;
@@ -439,9 +572,10 @@ int HttpServer::Drain(std::chrono::milliseconds limit) {
     return 0;
   }
   service_.CancelFetches();
-  // Cancelled fetches end within about a second; their readers then get the answer.
+  // Cancelled fetches end within about a second; conversions under way run to their own limit.
+  // Either way their readers then get the answer.
   constexpr auto kCancelLimit = std::chrono::seconds(3);
-  finished_.wait_for(lock, kCancelLimit, answered);
+  finished_.wait_for(lock, options_.service.conversion_timeout + kCancelLimit, answered);
   return requests_;
 }
 
@@ -450,9 +584,14 @@ void HttpServer::Stop() {
     return;
   }
   {
-    // Suspended connections must be resumed by their workers before the daemon goes.
-    std::unique_lock lock(workers_mutex_);
+    std::lock_guard lock(workers_mutex_);
     stopping_ = true;
+  }
+  // Suspended connections must be resumed by their jobs before the daemon goes: queued ones
+  // are answered at once, running ones when they end.
+  pool_.Stop();
+  {
+    std::unique_lock lock(workers_mutex_);
     finished_.wait(lock, [this] { return workers_ == 0; });
   }
   MHD_stop_daemon(daemon_);

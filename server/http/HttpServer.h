@@ -7,7 +7,9 @@
 #include <string>
 
 #include "server/delta/RepeatReplies.h"
+#include "server/http/ManagerPageCache.h"
 #include "server/http/Options.h"
+#include "server/service/FairPool.h"
 #include "server/service/FeedService.h"
 #include "server/service/SelfRequest.h"
 #include "server/service/ServerStats.h"
@@ -40,7 +42,8 @@ class HttpServer {
   void StopAccepting();
   // Refuses new connections and waits, at most `limit`, for the requests under way to be
   // answered; then has the fetches still running give up, so that their readers get a 503, and
-  // waits a little more. The number of requests still not answered in full.
+  // waits for them and for the conversions under way (within their time limit). The number of
+  // requests still not answered in full.
   int Drain(std::chrono::milliseconds limit);
   void Stop();
   unsigned short Port() const;
@@ -49,18 +52,21 @@ class HttpServer {
 
  private:
   struct Request;
+  struct Connection;
   friend struct Handlers;
 
   ServerOptions options_;
   FeedService service_;
   ServerStats stats_;
   RepeatReplies repeat_;
+  ManagerPageCache manager_page_;
+  FairPool pool_;  // runs what waits on publishers
   MHD_Daemon* daemon_ = nullptr;
   OwnEndpoint own_;  // set by Start
   std::mutex workers_mutex_;
   std::condition_variable finished_;  // a worker or a request finished
-  int workers_ = 0;
-  int requests_ = 0;  // read but not yet answered in full
+  int workers_ = 0;                   // connections suspended for a job of pool_
+  int requests_ = 0;                  // read but not yet answered in full
   std::atomic<bool> stopping_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "server/http/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -61,15 +62,23 @@ The Lentix compression server: fetches feeds for the reader and answers with sma
   --max-body BYTES          largest feed accepted (default 16777216)
   --max-redirects N         redirects followed (default 5)
   --max-connections N       readers served at once (default 512)
+  --threads N               threads that fetch and convert feeds (default 32); one address takes
+                            at most a quarter of them and queues at most 32 requests, and a
+                            request that waits 5 s for a thread is answered 503
   --max-per-address N       connections at once from one address (default 32; 0: no limit,
-                            which a server behind a proxy needs)
+                            which a server behind a proxy needs: every reader then arrives from
+                            one address, so the shares of threads, queue and memory per address
+                            are lifted too)
   --header-timeout SECONDS  silence allowed while a request head arrives (default 5)
   --idle-timeout SECONDS    silence allowed between a reader's requests (default 15)
   --allow-private           allow loopback, private and other internal destinations
   --allow-address IP        allow this one internal address (repeatable)
   --serve-dir DIR           publish the files of DIR at /feeds/
-  --drain-timeout SECONDS   on SIGTERM, how long replies under way may take before the fetches
-                            they wait for are given up and answered 503 (default 4)
+  --drain-timeout SECONDS   on SIGTERM, SIGINT or SIGHUP, how long replies under way may take
+                            before the fetches they wait for are given up and answered 503
+                            (default 4); conversions under way finish within their time limit
+SIGHUP stops the server like SIGTERM, answering every request under way: there is no
+configuration file to read again, and the log goes to standard error.
   --no-slim                 send whole converted feeds, not only what the reader shows
   --no-zopfli               never compress replies again in the background (with zopfli)
   --help                    show this text
@@ -111,6 +120,12 @@ std::optional<ServerOptions> ParseOptions(const std::vector<std::string>& args) 
       service.limits.max_redirects = Number<long>(arg, value());
     } else if (arg == "--max-connections") {
       options.max_connections = Number<unsigned>(arg, value());
+    } else if (arg == "--threads") {
+      options.pool.threads = Number<unsigned>(arg, value());
+      if (options.pool.threads == 0) {
+        throw std::invalid_argument("--threads: must be at least 1");
+      }
+      options.pool.running_per_client = std::max(1u, options.pool.threads / 4);
     } else if (arg == "--max-per-address") {
       options.max_per_address = Number<unsigned>(arg, value());
     } else if (arg == "--header-timeout") {
@@ -132,6 +147,11 @@ std::optional<ServerOptions> ParseOptions(const std::vector<std::string>& args) 
     } else {
       throw std::invalid_argument("unknown option: " + arg);
     }
+  }
+  if (options.max_per_address == 0) {
+    options.pool.running_per_client = options.pool.threads;
+    options.pool.queued_per_client = options.max_connections;
+    options.service.memory_per_client = options.service.memory_budget;
   }
   return options;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "server/service/FairPool.h"
 #include "server/service/FeedService.h"
 
 namespace lentix::server {
@@ -20,6 +21,7 @@ struct ServerOptions {
   // How long a stop waits for replies under way before it has fetches give up.
   std::chrono::milliseconds drain_timeout = std::chrono::seconds(4);
   ServiceOptions service;
+  FairPoolLimits pool;
 };
 
 std::string UsageText();

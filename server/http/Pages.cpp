@@ -108,9 +108,15 @@ std::string ManagerPage(const std::vector<FeedRecord>& feeds) {
       "<p>Tick the feeds you want and download them as an OPML file for the reader's "
       "import.</p><form method=\"get\" action=\"index.php\">"
       "<input type=\"hidden\" name=\"page\" value=\"opml\">";
-  for (size_t i = 0; i < feeds.size(); ++i) {
-    const FeedRecord& feed = feeds[i];
-    const std::string id = "f" + std::to_string(i);
+  constexpr size_t kShownUrlBytes = 200;
+  size_t listed = 0;
+  for (; listed < feeds.size() && body.size() < kMaxManagerPageBytes; ++listed) {
+    const FeedRecord& feed = feeds[listed];
+    const std::string id = "f" + std::to_string(listed);
+    const std::string_view shown_url = Utf8Prefix(feed.url, kShownUrlBytes);
+    const std::string shown =
+        EscapeHtmlText(shown_url) + (shown_url.size() < feed.url.size() ? "\u2026" : "");
+    const std::string title = PlainTextOfHtml(feed.title);
     body += "<div class=\"feed\"><input type=\"checkbox\" name=\"feed\" id=\"";
     body += id;
     body += "\" value=\"";
@@ -118,9 +124,9 @@ std::string ManagerPage(const std::vector<FeedRecord>& feeds) {
     body += "\" checked> <label for=\"";
     body += id;
     body += "\">";
-    body += EscapeHtmlText(FeedName(feed));
+    body += title.empty() ? shown : EscapeHtmlText(title);
     body += "</label><div class=\"url\">";
-    body += EscapeHtmlText(feed.url);
+    body += shown;
     body += "</div><div class=\"sizes\">";
     body += Kb(feed.original_size);
     body += " \u2192 ";
@@ -128,6 +134,10 @@ std::string ManagerPage(const std::vector<FeedRecord>& feeds) {
     body += ", saved ";
     body += Percent(SavingPercent(feed.compressed_size, feed.original_size));
     body += "</div></div>";
+  }
+  if (listed < feeds.size()) {
+    body += "<p>" + std::to_string(feeds.size() - listed) +
+            " more feeds are not listed: the page would be too large.</p>";
   }
   body += "<button type=\"submit\">Download OPML</button></form>";
   return Page("Lentix feeds", body);

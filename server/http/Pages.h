@@ -11,7 +11,9 @@ namespace lentix::server {
 std::string HomePage(const std::string& server_url, const Totals& totals,
                      const std::vector<FeedRecord>& feeds);
 
-// The feeds served, to tick and download as OPML.
+// The feeds served, to tick and download as OPML: at most about kMaxManagerPageBytes, with a note
+// when feeds were left out. Long URLs are shown cut; the form still sends them whole.
+constexpr size_t kMaxManagerPageBytes = 512 << 10;
 std::string ManagerPage(const std::vector<FeedRecord>& feeds);
 
 // An OPML document with one rss outline per feed.

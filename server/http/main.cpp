@@ -19,11 +19,13 @@ int main(int argc, char** argv) {
     std::cout << lentix::server::UsageText();
     return 0;
   }
-  // Wait for a stop signal in this thread; the server works in its own threads.
+  // Wait for a stop signal in this thread; the server works in its own threads. SIGHUP stops the
+  // same way: there is no configuration file to read again, and the log is standard error.
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGINT);
   sigaddset(&stop, SIGTERM);
+  sigaddset(&stop, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
   HttpServer server(*options);

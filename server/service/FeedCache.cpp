@@ -2,10 +2,29 @@
 
 namespace lentix::server {
 
+namespace {
+
+// Room beyond the bytes that is worth giving back.
+bool Spare(const std::string& text) {
+  constexpr size_t kSlack = 32;
+  return text.capacity() > text.size() + kSlack;
+}
+
+}  // namespace
+
+std::shared_ptr<const Reply> AtItsSize(std::shared_ptr<const Reply> reply) {
+  if (!Spare(reply->gzip) && !Spare(reply->channel_title) && !Spare(reply->body_etag)) {
+    return reply;
+  }
+  Reply exact = *reply;  // copies hold just their bytes
+  return std::make_shared<const Reply>(std::move(exact));
+}
+
 size_t FeedCache::SizeOf(const std::string& url, const CacheEntry& entry) {
   constexpr size_t kBookkeeping = 256;
-  return entry.reply->gzip.size() + entry.reply->channel_title.size() + 2 * url.size() +
-         entry.etag.size() + entry.last_modified.size() + kBookkeeping;
+  const Reply& reply = *entry.reply;
+  return reply.gzip.capacity() + reply.channel_title.capacity() + reply.body_etag.capacity() +
+         2 * url.capacity() + entry.etag.capacity() + entry.last_modified.capacity() + kBookkeeping;
 }
 
 const CacheEntry* FeedCache::Find(const std::string& url) {
@@ -29,6 +48,7 @@ void FeedCache::Erase(const std::string& url) {
 
 void FeedCache::Store(const std::string& url, CacheEntry entry) {
   Erase(url);
+  entry.reply = AtItsSize(std::move(entry.reply));
   const size_t bytes = SizeOf(url, entry);
   if (bytes > max_bytes_) {
     return;
@@ -65,7 +85,7 @@ void FeedCache::ReplaceReply(const std::string& url, const Reply* old,
   }
   Slot& slot = it->second;
   bytes_ -= slot.bytes;
-  slot.entry.reply = std::move(smaller);
+  slot.entry.reply = AtItsSize(std::move(smaller));
   slot.bytes = SizeOf(url, slot.entry);
   bytes_ += slot.bytes;
 }

@@ -21,6 +21,10 @@ struct Reply {
   std::chrono::system_clock::time_point built;
 };
 
+// The reply itself, or a copy that holds no more memory than its bytes need: a compressor's
+// output buffer is sized for the worst case.
+std::shared_ptr<const Reply> AtItsSize(std::shared_ptr<const Reply> reply);
+
 struct CacheEntry {
   std::shared_ptr<const Reply> reply;
   std::string etag;

@@ -34,7 +34,10 @@ const char* CacheUseName(CacheUse use) {
 }
 
 FeedService::FeedService(ServiceOptions options)
-    : options_(std::move(options)), budget_(options_.memory_budget), cache_(options_.cache_bytes) {
+    : options_(std::move(options)),
+      budget_(options_.memory_budget, options_.memory_per_client == 0 ? options_.memory_budget / 2
+                                                                      : options_.memory_per_client),
+      cache_(options_.cache_bytes) {
   if (!options_.recompress) {
     return;
   }
@@ -81,7 +84,32 @@ bool FeedService::WaitForRecompression(std::chrono::milliseconds limit) {
   return !recompressor_ || recompressor_->WaitUntilIdle(limit);
 }
 
-ServiceResult FeedService::Get(const std::string& url) {
+ServiceResult FeedService::Share(std::unique_lock<std::mutex>& lock,
+                                 std::shared_ptr<Flight> flight) {
+  ServiceResult shared;
+  shared.http_status = 503;
+  if (flight->waiters >= options_.max_waiters_per_feed) {
+    shared.error = "the server is busy: too many readers wait for this feed, try again later";
+    return shared;
+  }
+  // However the fetch goes, it ends within its own limits; this one is a backstop.
+  constexpr auto kMargin = std::chrono::seconds(5);
+  const auto limit = std::chrono::milliseconds(options_.limits.total_timeout_ms) +
+                     options_.limits.budget_wait + options_.conversion_timeout + kMargin;
+  ++flight->waiters;
+  const bool done = flight_done_.wait_for(lock, limit, [&] { return flight->done; });
+  --flight->waiters;
+  if (!done) {
+    shared.error = "the server is busy: the feed is taking too long, try again later";
+    return shared;
+  }
+  shared = flight->result;
+  shared.cache = CacheUse::Shared;
+  shared.fetched_bytes = 0;
+  return shared;
+}
+
+ServiceResult FeedService::Get(const std::string& url, const std::string& client) {
   std::unique_lock lock(mutex_);
   const CacheEntry* found = cache_.Find(url);
   if (IsFresh(found)) {
@@ -90,12 +118,7 @@ ServiceResult FeedService::Get(const std::string& url) {
   // A copy: the entry may go while the lock is released for the fetch.
   const std::optional<CacheEntry> cached = found ? std::optional<CacheEntry>(*found) : std::nullopt;
   if (auto it = flights_.find(url); it != flights_.end()) {
-    const std::shared_ptr<Flight> flight = it->second;
-    flight_done_.wait(lock, [&] { return flight->done; });
-    ServiceResult shared = flight->result;
-    shared.cache = CacheUse::Shared;
-    shared.fetched_bytes = 0;
-    return shared;
+    return Share(lock, it->second);
   }
   auto flight = std::make_shared<Flight>();
   flights_.emplace(url, flight);
@@ -103,7 +126,7 @@ ServiceResult FeedService::Get(const std::string& url) {
 
   ServiceResult result;
   try {
-    result = Refresh(url, cached);
+    result = Refresh(url, cached, client);
   } catch (const std::exception& e) {
     result.http_status = 500;
     result.error = e.what();
@@ -117,14 +140,14 @@ ServiceResult FeedService::Get(const std::string& url) {
   return result;
 }
 
-ServiceResult FeedService::Refresh(const std::string& url,
-                                   const std::optional<CacheEntry>& cached) {
+ServiceResult FeedService::Refresh(const std::string& url, const std::optional<CacheEntry>& cached,
+                                   const std::string& client) {
   FetchRequest request{url, {}, {}};
   if (cached) {
     request.etag = cached->etag;
     request.last_modified = cached->last_modified;
   }
-  BudgetShare share(budget_);
+  BudgetShare share(budget_, client);
   FetchResult fetched = Fetch(request, options_.limits, options_.policy, cancel_, share);
   ServiceResult result;
   result.fetched_bytes = fetched.body.size();

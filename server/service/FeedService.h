@@ -21,6 +21,10 @@ struct ServiceOptions {
   // Shared by all fetches and conversions under way; work that finds no room waits a little,
   // then is answered 503.
   size_t memory_budget = size_t{256} << 20;
+  // What one client's work may hold of it at once; 0: half of it.
+  size_t memory_per_client = 0;
+  // Readers that may wait for one fetch under way; more are answered 503 at once.
+  size_t max_waiters_per_feed = 16;
   std::chrono::milliseconds conversion_timeout = std::chrono::seconds(10);
   std::chrono::milliseconds refresh = std::chrono::minutes(10);
   std::chrono::milliseconds stale_limit = std::chrono::hours(24);
@@ -50,7 +54,8 @@ class FeedService {
  public:
   explicit FeedService(ServiceOptions options);
 
-  ServiceResult Get(const std::string& feed_url);
+  // `client` (the reader's address) is charged for the memory a fetch it starts takes.
+  ServiceResult Get(const std::string& feed_url, const std::string& client = {});
   // The cached reply when it is fresh: what Get would answer without the network.
   std::optional<ServiceResult> Fresh(const std::string& feed_url);
   // Fetches under way and to come give up at once and answer 503.
@@ -61,6 +66,7 @@ class FeedService {
  private:
   struct Flight {
     bool done = false;
+    size_t waiters = 0;
     ServiceResult result;
   };
   bool IsFresh(const CacheEntry* cached) const;
@@ -70,7 +76,11 @@ class FeedService {
   // saved on every later request pay for it.
   void RecompressLater(const std::string& url, const CacheEntry& entry);
   ServiceResult Hit(const std::string& url, const CacheEntry& cached);
-  ServiceResult Refresh(const std::string& url, const std::optional<CacheEntry>& cached);
+  ServiceResult Refresh(const std::string& url, const std::optional<CacheEntry>& cached,
+                        const std::string& client);
+  // Waits for the fetch of another request, with the lock held; 503 when too many wait or it
+  // takes longer than any fetch may.
+  ServiceResult Share(std::unique_lock<std::mutex>& lock, std::shared_ptr<Flight> flight);
 
   ServiceOptions options_;
   std::mutex mutex_;

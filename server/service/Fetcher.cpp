@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "server/service/NoThrow.h"
 #include "server/service/SelfRequest.h"
 
 namespace lentix::server {
@@ -26,7 +27,7 @@ struct Transfer {
   bool too_large = false;
 };
 
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
+size_t AppendBody(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const size_t n = size * count;
   std::string& body = transfer->body;
@@ -49,6 +50,12 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// 0 stops the transfer, also when the body could not grow.
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  return NoThrow("storing a feed body", size_t{0},
+                 [&] { return AppendBody(data, size, count, user); });
+}
+
 // libcurl calls this about once a second even while nothing arrives.
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return *static_cast<Transfer*>(user)->cancel ? 1 : 0;
@@ -57,13 +64,15 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 // Every connection, redirects included, passes here with the address actually dialled, so a
 // name that resolves to an internal address cannot slip through.
 curl_socket_t OnOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
-  auto* transfer = static_cast<Transfer*>(user);
-  if (!transfer->policy->Permits(&address->addr)) {
-    transfer->refused = true;
-    transfer->refused_address = AddressText(&address->addr);
-    return CURL_SOCKET_BAD;
-  }
-  return socket(address->family, address->socktype, address->protocol);
+  return NoThrow("opening a socket to a publisher", CURL_SOCKET_BAD, [&] {
+    auto* transfer = static_cast<Transfer*>(user);
+    if (!transfer->policy->Permits(&address->addr)) {
+      transfer->refused = true;
+      transfer->refused_address = AddressText(&address->addr);
+      return CURL_SOCKET_BAD;
+    }
+    return socket(address->family, address->socktype, address->protocol);
+  });
 }
 
 std::string LastHeader(CURL* curl, const char* name) {

@@ -2,33 +2,42 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <map>
 #include <mutex>
+#include <string>
 
 namespace lentix::server {
 
 // Memory that all fetches and conversions share: each takes its part before it grows and gives
-// it back when done, so that concurrent work cannot add up past the budget. Thread-safe.
+// it back when done, so that concurrent work cannot add up past the budget, and the work of one
+// client past its share (so that others keep room). Thread-safe.
 class MemoryBudget {
  public:
-  explicit MemoryBudget(size_t bytes) : bytes_(bytes) {}
+  // per_client 0: each client may take all of it.
+  explicit MemoryBudget(size_t bytes, size_t per_client = 0)
+      : bytes_(bytes), per_client_(per_client == 0 ? bytes : per_client) {}
 
-  // Takes `bytes` when free, waiting at most `wait` for other work to give some back.
-  bool Take(size_t bytes, std::chrono::milliseconds wait);
-  void Give(size_t bytes);
+  // Takes `bytes` for `client` when free, waiting at most `wait` for other work to give some
+  // back.
+  bool Take(size_t bytes, std::chrono::milliseconds wait, const std::string& client = {});
+  void Give(size_t bytes, const std::string& client = {});
   size_t Bytes() const { return bytes_; }
 
  private:
   const size_t bytes_;
+  const size_t per_client_;
   std::mutex mutex_;
   std::condition_variable given_;
   size_t in_use_ = 0;
+  std::map<std::string, size_t> by_client_;  // clients holding some
 };
 
 // The part of the budget one piece of work holds; given back when it ends.
 class BudgetShare {
  public:
-  explicit BudgetShare(MemoryBudget& budget) : budget_(budget) {}
-  ~BudgetShare() { budget_.Give(held_); }
+  explicit BudgetShare(MemoryBudget& budget, std::string client = {})
+      : budget_(budget), client_(std::move(client)) {}
+  ~BudgetShare() { budget_.Give(held_, client_); }
   BudgetShare(const BudgetShare&) = delete;
   BudgetShare& operator=(const BudgetShare&) = delete;
 
@@ -40,6 +49,7 @@ class BudgetShare {
 
  private:
   MemoryBudget& budget_;
+  const std::string client_;
   size_t held_ = 0;
 };
 

@@ -19,16 +19,25 @@ void ServerStats::CountReply(const std::string& url, const Reply& reply) {
   ++totals_.replies;
   totals_.bytes_sent += reply.gzip.size();
   totals_.bytes_original += reply.original_size;
+  const std::string_view title = Utf8Prefix(reply.channel_title, kMaxTitleBytes);
   auto it = by_url_.find(url);
   if (it == by_url_.end()) {
     feeds_.push_front({url, {}, 0, 0, 0});
     by_url_.emplace(url, feeds_.begin());
+    ++feeds_version_;
   } else {
-    feeds_.splice(feeds_.begin(), feeds_, it->second);
+    if (it->second != feeds_.begin()) {
+      feeds_.splice(feeds_.begin(), feeds_, it->second);
+      ++feeds_version_;
+    }
     bytes_ -= SizeOf(feeds_.front());
   }
   FeedRecord& record = feeds_.front();
-  record.title = Utf8Prefix(reply.channel_title, kMaxTitleBytes);
+  if (record.title != title || record.original_size != reply.original_size ||
+      record.compressed_size != reply.gzip.size()) {
+    ++feeds_version_;
+  }
+  record.title = title;
   record.original_size = reply.original_size;
   record.compressed_size = reply.gzip.size();
   ++record.replies;
@@ -48,6 +57,11 @@ Totals ServerStats::GetTotals() const {
 size_t ServerStats::Bytes() const {
   std::lock_guard lock(mutex_);
   return bytes_;
+}
+
+uint64_t ServerStats::FeedsVersion() const {
+  std::lock_guard lock(mutex_);
+  return feeds_version_;
 }
 
 std::vector<FeedRecord> ServerStats::Feeds() const {

@@ -37,6 +37,8 @@ class ServerStats {
   void CountReply(const std::string& url, const Reply& reply);
   Totals GetTotals() const;
   std::vector<FeedRecord> Feeds() const;
+  // Changes whenever what Feeds returns does, apart from the reply counts.
+  uint64_t FeedsVersion() const;
   // What the records take, by the count kMaxBytes bounds.
   size_t Bytes() const;
 
@@ -46,6 +48,7 @@ class ServerStats {
 
   Totals totals_;
   size_t bytes_ = 0;
+  uint64_t feeds_version_ = 0;
   std::list<FeedRecord> feeds_;
   std::unordered_map<std::string, std::list<FeedRecord>::iterator> by_url_;
 };

@@ -15,41 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A connection to 127.0.0.1:port from the given loopback address; -1 when refused.
-int ConnectFrom(const char* from, unsigned short port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  inet_pton(AF_INET, from, &local.sin_addr);
-  sockaddr_in server{};
-  server.sin_family = AF_INET;
-  server.sin_port = htons(port);
-  server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-      connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-// All the connection sends until it ends (true), or until a minute passes without a byte.
-bool ReadUntilClosed(int fd, std::string* received) {
-  const timeval minute{60, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &minute, sizeof minute);
-  char block[4096];
-  for (;;) {
-    const ssize_t n = recv(fd, block, sizeof block, 0);
-    if (n == 0 || (n < 0 && errno == ECONNRESET)) {
-      return true;
-    }
-    if (n < 0) {
-      return false;
-    }
-    received->append(block, static_cast<size_t>(n));
-  }
-}
-
 // The server ends connections that stay silent, however far their request came.
 TEST(ConnectionsTest, SilentConnectionsAreClosed) {
   server::ServerOptions options = TestOptions();
@@ -138,6 +103,39 @@ TEST(ConnectionsTest, ABurstOfHalfRequestsLeavesRoomForReaders) {
   EXPECT_EQ(reply.status, 200);
   std::cout << "burst of " << burst.size() << " connections: reader served after "
             << std::chrono::duration_cast<std::chrono::milliseconds>(served).count() << " ms\n";
+}
+
+// Requests the HTTP library itself rejects once their target is read (a head too large, too many
+// arguments): each connection is closed, and a stop afterwards waits for none of them. Leak
+// checkers see whether they were freed.
+TEST(ConnectionsTest, RequestsRejectedAfterTheirTargetAreNotAwaited) {
+  ServerHarness server(TestOptions());
+  const std::string start = "GET /core.php?http://127.0.0.1/feed HTTP/1.1\r\nHost: a\r\n";
+  std::string many_lines;
+  for (int i = 0; i < 4000; ++i) {
+    many_lines += "X-" + std::to_string(i) + ": " + std::string(20, 'v') + "\r\n";
+  }
+  std::string many_arguments = "GET /core.php?a";
+  for (int i = 0; i < 3000; ++i) {
+    many_arguments += "&a";
+  }
+  const std::string heads[] = {
+      start + "X-Long: " + std::string(200'000, 'v') + "\r\n\r\n",
+      start + many_lines + "\r\n",
+      many_arguments + " HTTP/1.1\r\nHost: a\r\n\r\n",
+  };
+  for (const std::string& head : heads) {
+    for (int i = 0; i < 20; ++i) {
+      const int fd = ConnectFrom("127.0.0.2", server.Server().Port());
+      ASSERT_GE(fd, 0);
+      send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+      std::string received;
+      EXPECT_TRUE(ReadUntilClosed(fd, &received));
+      EXPECT_FALSE(received.starts_with("HTTP/1.1 2")) << received.substr(0, 80);
+      close(fd);
+    }
+  }
+  EXPECT_EQ(server.Server().Drain(std::chrono::milliseconds(0)), 0);
 }
 
 }  // namespace

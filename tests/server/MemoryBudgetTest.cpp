@@ -33,6 +33,19 @@ TEST(MemoryBudgetTest, SharesAreTakenAndGivenBack) {
   EXPECT_TRUE(waiting.get());
 }
 
+// One client's work cannot hold more than its share: another client still finds room.
+TEST(MemoryBudgetTest, EachClientHasAShare) {
+  server::MemoryBudget budget(1000, 500);
+  server::BudgetShare first(budget, "attacker");
+  EXPECT_TRUE(first.GrowTo(500, 0ms));
+  server::BudgetShare second(budget, "attacker");
+  EXPECT_FALSE(second.GrowTo(1, 0ms));
+  server::BudgetShare polite(budget, "reader");
+  EXPECT_TRUE(polite.GrowTo(500, 0ms));
+  first.ShrinkTo(0);
+  EXPECT_TRUE(second.GrowTo(1, 0ms)) << "the share is given back with the bytes";
+}
+
 // Items of `text` bytes each, up to `bytes` in all.
 std::string FeedOfSize(size_t bytes, size_t text = 1000) {
   std::string feed = "<rss version=\"2.0\"><channel><title>T</title>";

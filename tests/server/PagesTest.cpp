@@ -4,6 +4,8 @@
 #include "ServerHarness.h"
 #include "TestPublisher.h"
 #include "feedlist/Opml.h"
+#include "server/http/ManagerPageCache.h"
+#include "server/http/Pages.h"
 #include "xml/XmlDocument.h"
 
 namespace lentix::test {
@@ -89,6 +91,34 @@ TEST(PagesTest, StatisticsDropTheOldestPastTheirBound) {
   const std::vector<server::FeedRecord> feeds = stats.Feeds();
   EXPECT_LT(feeds.size(), 200u);
   EXPECT_EQ(feeds.front().url, long_url + "199");
+}
+
+// URLs the statistics can hold, long and full of characters to escape: the page stays bounded,
+// says what it left out, and is built again only when the listed feeds change.
+TEST(PagesTest, TheManagerPageIsBoundedAndBuiltOncePerChange) {
+  server::ServerStats stats;
+  server::Reply reply;
+  std::string escaped_url = "http://a/";
+  for (int i = 0; i < 20'000; ++i) {
+    escaped_url += "\xe2\x80\xb9&";
+  }
+  for (int i = 0; i < 60; ++i) {
+    stats.CountReply(escaped_url + std::to_string(i), reply);
+  }
+  server::ManagerPageCache pages;
+  const std::shared_ptr<const std::string> page = pages.Page(stats);
+  EXPECT_LT(page->size(), server::kMaxManagerPageBytes + 300'000);
+  EXPECT_NE(page->find("more feeds are not listed"), std::string::npos);
+  // The newest feed's URL: whole once (the form's value), otherwise cut.
+  const std::string whole = "value=\"http://a/\xe2\x80\xb9&amp;";
+  EXPECT_NE(page->find(whole), std::string::npos);
+  EXPECT_EQ(page->find("&amp;59\""), page->rfind("&amp;59"));
+
+  EXPECT_EQ(pages.Page(stats), page);
+  stats.CountReply(escaped_url + "59", reply);  // served again, nothing shown changed
+  EXPECT_EQ(pages.Page(stats), page);
+  stats.CountReply(escaped_url + "0", reply);
+  EXPECT_NE(pages.Page(stats), page);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "ServerHarness.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace lentix::test {
 namespace {
@@ -71,8 +75,13 @@ server::ServerOptions TestOptions() {
   server::ServerOptions options;
   options.listen_address = "127.0.0.1";
   options.port = 0;
-  // Every test client comes from 127.0.0.1; ConnectionsTest sets the limit where it tests it.
+  // Every test client comes from 127.0.0.1; ConnectionsTest and FairnessTest set the limits
+  // where they test them.
   options.max_per_address = 0;
+  options.pool.running_per_client = options.pool.threads;
+  options.pool.queued_per_client = 1000;
+  options.pool.queue_wait = std::chrono::minutes(1);
+  options.service.max_waiters_per_feed = 1000;
   options.service.policy.allow_private = true;
   options.service.limits.connect_timeout_ms = 2000;
   options.service.limits.total_timeout_ms = 5000;
@@ -93,6 +102,57 @@ HttpReply ServerHarness::Get(const std::string& target,
     header_lines.push_back(std::string(server::kValidatorsHeader) + ": 1");
   }
   return HttpGet(server_.Port(), target, header_lines);
+}
+
+// A connection to 127.0.0.1:port from the given loopback address; -1 when refused.
+int ConnectFrom(const char* from, unsigned short port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  inet_pton(AF_INET, from, &local.sin_addr);
+  sockaddr_in server{};
+  server.sin_family = AF_INET;
+  server.sin_port = htons(port);
+  server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// All the connection sends until it ends (true), or until a minute passes without a byte.
+bool ReadUntilClosed(int fd, std::string* received) {
+  const timeval minute{60, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &minute, sizeof minute);
+  char block[4096];
+  for (;;) {
+    const ssize_t n = recv(fd, block, sizeof block, 0);
+    if (n == 0 || (n < 0 && errno == ECONNRESET)) {
+      return true;
+    }
+    if (n < 0) {
+      return false;
+    }
+    received->append(block, static_cast<size_t>(n));
+  }
+}
+
+int SendFrom(const char* from, unsigned short port, const std::string& target) {
+  const int fd = ConnectFrom(from, port);
+  const std::string request = "GET " + target + " HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
+  if (fd >= 0 && send(fd, request.data(), request.size(), MSG_NOSIGNAL) !=
+                     static_cast<ssize_t>(request.size())) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int StatusOf(const std::string& received) {
+  constexpr size_t kCodeAt = 9;  // after "HTTP/1.1 "
+  return received.size() >= kCodeAt + 3 ? std::atoi(received.c_str() + kCodeAt) : 0;
 }
 
 }  // namespace lentix::test

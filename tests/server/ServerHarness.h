@@ -39,6 +39,16 @@ class ServerHarness {
   Asker asker_;
 };
 
+// A connection to 127.0.0.1:port from the given loopback address; -1 when refused.
+int ConnectFrom(const char* from, unsigned short port);
+// All the connection sends until it ends (true), or until a minute passes without a byte.
+bool ReadUntilClosed(int fd, std::string* received);
+// A connection from `from` that has sent a GET of `target` asking to be closed after the
+// answer; -1 when it could not.
+int SendFrom(const char* from, unsigned short port, const std::string& target);
+// The status code of the HTTP answer that `received` begins with; 0 when there is none.
+int StatusOf(const std::string& received);
+
 // Options for tests: loopback allowed, short limits.
 server::ServerOptions TestOptions();
 

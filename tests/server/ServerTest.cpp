@@ -42,7 +42,7 @@ TEST(ServerTest, FeedUrlIsTheRawTargetAfterCorePhp) {
 TEST(ServerTest, LimitsAreReadFromTheCommandLine) {
   const std::optional<server::ServerOptions> options = server::ParseOptions(
       {"--max-per-address", "0", "--header-timeout", "2", "--idle-timeout", "3", "--memory-budget",
-       "1000", "--conversion-timeout", "1.5", "--drain-timeout", "0"});
+       "1000", "--conversion-timeout", "1.5", "--drain-timeout", "0", "--threads", "12"});
   ASSERT_TRUE(options);
   EXPECT_EQ(options->max_per_address, 0u);
   EXPECT_EQ(options->header_timeout, 2u);
@@ -50,8 +50,14 @@ TEST(ServerTest, LimitsAreReadFromTheCommandLine) {
   EXPECT_EQ(options->service.memory_budget, 1000u);
   EXPECT_EQ(options->service.conversion_timeout, 1500ms);
   EXPECT_EQ(options->drain_timeout, 0ms);
+  // Behind a proxy every reader has the proxy's address: no share per address.
+  EXPECT_EQ(options->pool.threads, 12u);
+  EXPECT_EQ(options->pool.running_per_client, 12u);
+  EXPECT_EQ(options->service.memory_per_client, 1000u);
   const server::ServerOptions defaults = *server::ParseOptions({});
   EXPECT_EQ(defaults.max_per_address, 32u);
+  EXPECT_EQ(defaults.pool.running_per_client, defaults.pool.threads / 4);
+  EXPECT_EQ(server::ParseOptions({"--threads", "2"})->pool.running_per_client, 1u);
   EXPECT_EQ(defaults.service.memory_budget, 256u << 20);
   EXPECT_THROW(server::ParseOptions({"--memory-budget", "lots"}), std::invalid_argument);
 }

@@ -139,7 +139,7 @@ class ServerProcess {
 // the given drain time; then SIGTERM.
 class HeldReplyAtStop {
  public:
-  explicit HeldReplyAtStop(const std::string& drain_timeout)
+  explicit HeldReplyAtStop(const std::string& drain_timeout, int stop_signal = SIGTERM)
       : server({"--drain-timeout", drain_timeout}) {
     held.body = kFeed;
     held.gate = std::make_shared<Gate>();
@@ -153,7 +153,7 @@ class HeldReplyAtStop {
     if (!publisher.WaitForRequests("/held", 1)) {
       throw std::runtime_error("no fetch arrived");
     }
-    server.Signal(SIGTERM);
+    server.Signal(stop_signal);
   }
 
   TestPublisher publisher;
@@ -163,18 +163,21 @@ class HeldReplyAtStop {
   std::future<HttpReply> reply;
 };
 
-TEST(ShutdownTest, SigtermFinishesRepliesUnderWayAndRefusesNewOnes) {
-  HeldReplyAtStop stop("60");
-  ASSERT_FALSE(stop.server.WaitForOutput(std::regex("new connections refused")).empty())
-      << stop.server.Output();
-  EXPECT_TRUE(ConnectionRefused(stop.port));
-  EXPECT_EQ(stop.reply.wait_for(0s), std::future_status::timeout);
+// A service manager's SIGHUP stops the server as gently as SIGTERM.
+TEST(ShutdownTest, StopSignalsFinishRepliesUnderWayAndRefuseNewOnes) {
+  for (const int stop_signal : {SIGTERM, SIGHUP}) {
+    HeldReplyAtStop stop("60", stop_signal);
+    ASSERT_FALSE(stop.server.WaitForOutput(std::regex("new connections refused")).empty())
+        << stop.server.Output();
+    EXPECT_TRUE(ConnectionRefused(stop.port));
+    EXPECT_EQ(stop.reply.wait_for(0s), std::future_status::timeout);
 
-  stop.held.gate->Open();
-  const HttpReply reply = stop.reply.get();
-  EXPECT_EQ(reply.status, 200);
-  EXPECT_EQ(ReadAsReader(reply.body).items.size(), 1u);
-  EXPECT_EQ(stop.server.ExitStatus(), 0) << stop.server.Output();
+    stop.held.gate->Open();
+    const HttpReply reply = stop.reply.get();
+    EXPECT_EQ(reply.status, 200) << stop_signal;
+    EXPECT_EQ(ReadAsReader(reply.body).items.size(), 1u);
+    EXPECT_EQ(stop.server.ExitStatus(), 0) << stop.server.Output();
+  }
 }
 
 TEST(ShutdownTest, RepliesStillWaitingOnAPublisherAreAnswered503) {

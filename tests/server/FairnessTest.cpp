@@ -1,0 +1,188 @@
+// Hostile clients share the server's threads, its queue and the readers of one fetch with everyone
+// else: a polite reader is still served while they hold what they may.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <future>
+
+#include "ManualClock.h"
+#include "ServerHarness.h"
+#include "TestPublisher.h"
+
+namespace lentix::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const kFeed =
+    "<rss version=\"2.0\"><channel><title>T</title><item><title>I</title>"
+    "<description>D</description></item></channel></rss>";
+
+Route HeldRoute(const std::shared_ptr<Gate>& gate) {
+  Route route;
+  route.body = kFeed;
+  route.gate = gate;
+  return route;
+}
+
+// Reads the answers of the connections that answer until `count` have; their status codes.
+// Those read are closed and taken out of `open`.
+std::vector<int> FirstAnswers(std::vector<int>& open, size_t count) {
+  std::vector<int> statuses;
+  while (statuses.size() < count) {
+    std::vector<pollfd> ready;
+    for (int fd : open) {
+      ready.push_back({fd, POLLIN, 0});
+    }
+    if (poll(ready.data(), ready.size(), 60'000) <= 0) {
+      break;
+    }
+    for (const pollfd& connection : ready) {
+      if (connection.revents != 0) {
+        std::string received;
+        ReadUntilClosed(connection.fd, &received);
+        statuses.push_back(StatusOf(received));
+        close(connection.fd);
+        std::erase(open, connection.fd);
+      }
+    }
+  }
+  return statuses;
+}
+
+struct Counts {
+  int ok = 0;
+  int busy = 0;
+};
+
+Counts Count(const std::vector<int>& statuses) {
+  Counts counts;
+  for (int status : statuses) {
+    counts.ok += status == 200 ? 1 : 0;
+    counts.busy += status == 503 ? 1 : 0;
+  }
+  return counts;
+}
+
+// Ten requests from one address for feeds that hang: two run, three wait, five are refused at
+// once; a reader from another address is served meanwhile.
+TEST(FairnessTest, OneAddressHoldsItsShareOfThreadsAndQueue) {
+  TestPublisher publisher;
+  auto gate = std::make_shared<Gate>();
+  publisher.Serve("/held", HeldRoute(gate));
+  Route plain;
+  plain.body = kFeed;
+  publisher.Serve("/plain", plain);
+  server::ServerOptions options = TestOptions();
+  options.pool = {.threads = 4,
+                  .running_per_client = 2,
+                  .queued_per_client = 3,
+                  .queue_wait = std::chrono::minutes(1)};
+  ServerHarness server(options);
+
+  std::vector<int> attacker;
+  for (int i = 0; i < 10; ++i) {
+    const int fd = SendFrom("127.0.0.2", server.Server().Port(),
+                            "/core.php?" + publisher.Url("/held?" + std::to_string(i)));
+    ASSERT_GE(fd, 0);
+    attacker.push_back(fd);
+  }
+  const Counts refused = Count(FirstAnswers(attacker, 5));
+  EXPECT_EQ(refused.busy, 5);
+  ASSERT_TRUE(publisher.WaitForRequests("/held", 2));
+  EXPECT_EQ(server.GetFeed(publisher.Url("/plain")).status, 200);
+  EXPECT_EQ(publisher.Requests("/held"), 2);
+
+  gate->Open();
+  const Counts served = Count(FirstAnswers(attacker, 5));
+  EXPECT_EQ(served.ok, 5);
+  EXPECT_EQ(publisher.Requests("/held"), 5);
+}
+
+// A request that finds no thread within its wait is answered 503; the clock is the test's.
+TEST(FairnessTest, ARequestWaitingTooLongForAThreadIsAnswered) {
+  TestPublisher publisher;
+  auto gate = std::make_shared<Gate>();
+  publisher.Serve("/held", HeldRoute(gate));
+  Route plain;
+  plain.body = kFeed;
+  publisher.Serve("/plain", plain);
+  ManualClock clock;
+  server::ServerOptions options = TestOptions();
+  options.service.clock = clock.Function();
+  options.pool = {.threads = 1,
+                  .running_per_client = 1,
+                  .queued_per_client = 8,
+                  .queue_wait = std::chrono::seconds(10)};
+  ServerHarness server(options);
+  std::vector<int> holder = {
+      SendFrom("127.0.0.2", server.Server().Port(), "/core.php?" + publisher.Url("/held"))};
+  ASSERT_TRUE(publisher.WaitForRequests("/held", 1));
+
+  auto waiting =
+      std::async(std::launch::async, [&] { return server.GetFeed(publisher.Url("/plain")); });
+  // Until the request is queued, moving the clock does nothing to it.
+  const auto deadline = std::chrono::steady_clock::now() + 1min;
+  while (waiting.wait_for(10ms) != std::future_status::ready &&
+         std::chrono::steady_clock::now() < deadline) {
+    clock.Advance(11s);
+  }
+  const HttpReply expired = waiting.get();
+  EXPECT_EQ(expired.status, 503);
+  EXPECT_NE(expired.body.find("no thread was free"), std::string::npos) << expired.body;
+  EXPECT_EQ(publisher.Requests("/plain"), 0);
+
+  gate->Open();
+  EXPECT_EQ(FirstAnswers(holder, 1), std::vector<int>{200});
+}
+
+// Five readers of one feed under way, two may wait for it: the others are told at once.
+TEST(FairnessTest, ReadersWaitingOnOneFetchAreCapped) {
+  TestPublisher publisher;
+  auto gate = std::make_shared<Gate>();
+  publisher.Serve("/held", HeldRoute(gate));
+  server::ServerOptions options = TestOptions();
+  options.service.max_waiters_per_feed = 2;
+  ServerHarness server(options);
+  std::vector<int> readers;
+  for (int i = 0; i < 5; ++i) {
+    readers.push_back(
+        SendFrom("127.0.0.2", server.Server().Port(), "/core.php?" + publisher.Url("/held")));
+    ASSERT_GE(readers.back(), 0);
+  }
+  EXPECT_EQ(Count(FirstAnswers(readers, 2)).busy, 2);
+  gate->Open();
+  EXPECT_EQ(Count(FirstAnswers(readers, 3)).ok, 3);
+  EXPECT_EQ(publisher.Requests("/held"), 1);
+}
+
+// A request whose client closed while it waited for a thread is dropped without a fetch.
+TEST(FairnessTest, ARequestWhoseClientLeftIsNotFetched) {
+  TestPublisher publisher;
+  auto gate = std::make_shared<Gate>();
+  publisher.Serve("/held", HeldRoute(gate));
+  Route plain;
+  plain.body = kFeed;
+  publisher.Serve("/gone", plain);
+  publisher.Serve("/plain", plain);
+  server::ServerOptions options = TestOptions();
+  options.pool.threads = 1;
+  options.pool.running_per_client = 1;
+  ServerHarness server(options);
+  std::vector<int> holder = {
+      SendFrom("127.0.0.2", server.Server().Port(), "/core.php?" + publisher.Url("/held"))};
+  ASSERT_TRUE(publisher.WaitForRequests("/held", 1));
+  close(SendFrom("127.0.0.3", server.Server().Port(), "/core.php?" + publisher.Url("/gone")));
+  auto polite =
+      std::async(std::launch::async, [&] { return server.GetFeed(publisher.Url("/plain")); });
+
+  gate->Open();
+  EXPECT_EQ(polite.get().status, 200);
+  EXPECT_EQ(FirstAnswers(holder, 1), std::vector<int>{200});
+  EXPECT_EQ(publisher.Requests("/gone"), 0);
+}
+
+}  // namespace
+}  // namespace lentix::test
