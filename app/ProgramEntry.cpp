@@ -4,15 +4,16 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/DesktopDevice.h"
 #include "app/Dialogs.h"
 #include "app/FontCheck.h"
 #include "app/Forms.h"
 #include "app/LentixApplication.h"
-#include "app/ProgramFolder.h"
 #include "app/ScreenHelpers.h"
 #include "app/SingleInstance.h"
-#include "app/Title.h"
 #include "app/Unit1.h"
+#include "common/Title.h"
+#include "config/ProgramFolder.h"
 #include "config/RegionalQt.h"
 #include "feedlist/Unit4.h"
 #include "feeds/Unit2.h"
@@ -72,6 +73,7 @@ int RunLentix(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   SetProgramFolderFromExecutable(QCoreApplication::applicationFilePath().toStdString());
   SetRegional(RegionalFromSystemLocale());
+  SetProductionDevice(&DesktopDevice());
   for (const std::string& problem : {MissingFontProblem(), RegisterScreenFonts()}) {
     if (!problem.empty()) {
       std::fprintf(stderr, "lentix: %s\n", problem.c_str());

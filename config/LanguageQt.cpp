@@ -11,11 +11,7 @@
 #include <QWidget>
 #include <string>
 
-#include "app/Dialogs.h"
-#include "app/ProgramFolder.h"
 #include "config/IniFile.h"
-#include "config/Language.h"
-#include "device/Device.h"
 
 namespace lentix {
 
@@ -85,31 +81,6 @@ void ApplyLanguage(QWidget* screen, bool includeMenuItems, const TIniFile& langu
       }
     }
   }
-}
-
-void ChangeLanguage(const QString& restartNotice) {
-  const QChar nul(u'\0');
-  const QString filters =
-      QStringLiteral("language files (*.lng)") + nul + QStringLiteral("*.lng") + nul + nul;
-  const QString chosen = CurrentDevice().myOpenSaveDialog(0, QString(), filters, QString());
-  if (chosen.isEmpty() || chosen == QStringLiteral("CANCEL")) {
-    return;
-  }
-  const std::string path = Utf8(chosen);
-  {
-    TIniFile settings(SettingsFilePath());
-    settings.WriteText(kSettingsSection, kLanguageKey, path);
-  }
-  CurrentDialogs().ShowMessage(restartNotice + QLatin1Char(' ') +
-                               QString::fromStdString(PathFileName(path)));
-}
-
-void ResetLanguage(const QString& restartNotice) {
-  {
-    TIniFile settings(SettingsFilePath());
-    settings.WriteText(kSettingsSection, kLanguageKey, kBuiltInLanguage);
-  }
-  CurrentDialogs().ShowMessage(restartNotice);
 }
 
 }  // namespace lentix

@@ -1,1 +1,1 @@
-lentix_ui_library(config config/RegionalQt.cpp config/LanguageQt.cpp DEPS lentix_core_config)
+lentix_qt_library(config config/RegionalQt.cpp config/LanguageQt.cpp DEPS lentix_core_config)

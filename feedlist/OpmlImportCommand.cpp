@@ -1,8 +1,8 @@
 #include "feedlist/OpmlImportCommand.h"
 
 #include "app/Dialogs.h"
-#include "app/ProgramFolder.h"
 #include "config/IniFile.h"
+#include "config/ProgramFolder.h"
 #include "device/Device.h"
 #include "feedlist/FeedLists.h"
 #include "feedlist/OpmlImport.h"

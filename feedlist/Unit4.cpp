@@ -17,7 +17,6 @@
 #include "app/Dialogs.h"
 #include "app/Forms.h"
 #include "app/OwnerDrawList.h"
-#include "app/ProgramFolder.h"
 #include "app/ScreenHelpers.h"
 #include "app/SharedBitmaps.h"
 #include "app/Unit1.h"
@@ -26,6 +25,7 @@
 #include "config/IniFile.h"
 #include "config/Language.h"
 #include "config/LanguageQt.h"
+#include "config/ProgramFolder.h"
 #include "feedlist/FeedLists.h"
 
 namespace lentix {

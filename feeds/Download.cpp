@@ -9,8 +9,8 @@
 
 #include "app/Dialogs.h"
 #include "app/Forms.h"
-#include "app/ProgramFolder.h"
 #include "config/IniFile.h"
+#include "config/ProgramFolder.h"
 #include "device/Device.h"
 #include "feeds/DownloadFigures.h"
 #include "feeds/ReplyStore.h"

@@ -8,4 +8,4 @@ lentix_core_library(feeds
   feeds/QuoteEntityFixer.cpp
   feeds/ReplyStore.cpp
   feeds/Savings.cpp
-  DEPS lentix_core_xml lentix_core_reading lentix_core_config lentix_core_app ZLIB::ZLIB)
+  DEPS lentix_core_xml lentix_core_reading lentix_core_config ZLIB::ZLIB)

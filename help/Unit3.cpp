@@ -7,13 +7,13 @@
 #include <string>
 
 #include "app/Dialogs.h"
-#include "app/ProgramFolder.h"
 #include "app/ScreenHelpers.h"
 #include "app/WorkArea.h"
 #include "common/TrailingSlash.h"
 #include "config/IniFile.h"
 #include "config/Language.h"
 #include "config/LanguageQt.h"
+#include "config/ProgramFolder.h"
 #include "help/HelpBody.h"
 
 namespace lentix {

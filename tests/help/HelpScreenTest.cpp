@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "app/Forms.h"
-#include "app/ProgramFolder.h"
 #include "app/WorkArea.h"
+#include "config/ProgramFolder.h"
 #include "help/HelpBody.h"
 #include "help/Unit3.h"
 #include "support/ScreenSetup.h"
