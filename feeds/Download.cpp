@@ -24,6 +24,9 @@ namespace lentix {
 
 namespace {
 
+// How long the device may take to bring the data connection up before the request goes out.
+constexpr int kNetworkWaitMs = 5000;
+
 double CostPerKb() {
   const TIniFile settings(SettingsFilePath());
   return settings.SectionHasKeys("sito") ? settings.ReadNumber("sito", "costo", 0) : 0;
@@ -43,7 +46,7 @@ void TForm2::StartDownload(const std::string& feedName) {
   requestedFeed_ = feedName;
   ProgressBar1->setValue(0);
   Label1->setText(QStringLiteral("downloading.... ") + QString::fromStdString(feedName));
-  CurrentDevice().ConnectToNetwork(5000);
+  CurrentDevice().ConnectToNetwork(kNetworkWaitMs);
   HTTPClient->SendRequest();
 }
 

@@ -33,9 +33,7 @@ class TLHTTPClientComponent : public QObject {
   void SetPort(int port) { port_ = port; }
   void SetTls(bool tls) { tls_ = tls; }
   const QString& Host() const { return host_; }
-  const QString& URI() const { return uri_; }
   int Port() const { return port_; }
-  bool Tls() const { return tls_; }
 
   // Starts the request, dropping any request still running. Every outcome, including a host or
   // URI that cannot go on the wire, arrives later as an event.
