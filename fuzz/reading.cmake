@@ -4,5 +4,6 @@ lentix_add_fuzzer(reading_html_fuzzer
   ${PROJECT_SOURCE_DIR}/tests/reading/ReferenceHtml.cpp
   ${PROJECT_SOURCE_DIR}/tests/reading/ElementRecord.cpp
   SECONDS 60
+  DICT html.dict
   LIBS lentix_core_reading)
 target_include_directories(reading_html_fuzzer PRIVATE ${PROJECT_SOURCE_DIR}/tests/reading)
