@@ -12,6 +12,7 @@
 #include "app/ScreenHelpers.h"
 #include "app/SingleInstance.h"
 #include "app/Unit1.h"
+#include "common/CauseLog.h"
 #include "common/Title.h"
 #include "config/ProgramFolder.h"
 #include "config/RegionalQt.h"
@@ -64,8 +65,11 @@ int RunLentix(int argc, char** argv) {
       BringToFront(*Form1);
     }
   });
-  if (QString error; !instance.Listen(error)) {
-    std::fprintf(stderr, "lentix: %s\n", error.toLocal8Bit().constData());
+  try {
+    instance.Listen();
+  } catch (const std::exception& error) {
+    // The reader runs all the same; only a later start cannot find it.
+    ReportCause("single instance", error);
   }
 
   QApplication::setApplicationName(QString::fromUtf8(kTitle));

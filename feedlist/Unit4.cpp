@@ -22,6 +22,7 @@
 #include "app/Unit1.h"
 #include "app/WorkArea.h"
 #include "app/WrappedLabel.h"
+#include "common/CauseLog.h"
 #include "config/IniFile.h"
 #include "config/Language.h"
 #include "config/LanguageQt.h"
@@ -169,8 +170,9 @@ void TForm4::RefreshFeedLists() {
     TIniFile settings(SettingsFilePath());
     language = ReadLanguageSetting(settings);
     ReloadFeedLists(settings);
-  } catch (const std::exception&) {
-    // A refresh never reports: the lists and the language stay as they were.
+  } catch (const std::exception& error) {
+    // A refresh shows no box: the lists and the language stay as they were.
+    ReportCause("feed lists refresh", error);
   }
   const std::optional<std::string> languagePath = LanguageFilePath(language);
   const std::optional<TIniFile> languageFile =
@@ -193,8 +195,9 @@ void TForm4::ListBox1Click() {
     const TIniFile settings(SettingsFilePath());
     ShowResult(ShortenedAddress(
         QString::fromStdString(settings.ReadText("urls", item->text().toStdString(), ""))));
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
     // The result line keeps its text when the address cannot be read.
+    ReportCause("feed address", error);
   }
 }
 
