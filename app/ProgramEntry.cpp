@@ -1,7 +1,6 @@
 #include "app/ProgramEntry.h"
 
 #include <QPlainTextEdit>
-#include <cstdio>
 #include <exception>
 
 #include "app/DesktopDevice.h"
@@ -80,7 +79,7 @@ int RunLentix(int argc, char** argv) {
   SetProductionDevice(&DesktopDevice());
   for (const std::string& problem : {MissingFontProblem(), RegisterScreenFonts()}) {
     if (!problem.empty()) {
-      std::fprintf(stderr, "lentix: %s\n", problem.c_str());
+      ReportCause("fonts", problem);  // the reader starts all the same
     }
   }
 
