@@ -44,7 +44,7 @@ function(lentix_qt_library area)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_library(lentix_qt_${area} STATIC ${ARG_UNPARSED_ARGUMENTS})
   lentix_expose_folders(lentix_qt_${area} ${area})
-  target_link_libraries(lentix_qt_${area} PUBLIC ${ARG_DEPS} Qt6::Core Qt6::Gui Qt6::Widgets)
+  target_link_libraries(lentix_qt_${area} PUBLIC ${ARG_DEPS} Qt6::Core)
 endfunction()
 
 # lentix_ui_library(AREA src... [DEPS target...]): adds a folder's screens and Qt-side services
