@@ -5,6 +5,7 @@
 #include "app/Dialogs.h"
 #include "config/IniFile.h"
 #include "config/Language.h"
+#include "config/LanguageQt.h"
 #include "config/ProgramFolder.h"
 #include "device/Device.h"
 
@@ -14,7 +15,8 @@ void ChangeLanguage(const QString& restartNotice) {
   const QChar nul(u'\0');
   const QString filters =
       QStringLiteral("language files (*.lng)") + nul + QStringLiteral("*.lng") + nul + nul;
-  const QString chosen = CurrentDevice().myOpenSaveDialog(0, QString(), filters, QString());
+  const QString chosen =
+      CurrentDevice().myOpenSaveDialog(0, ShippedLanguagesFolder(), filters, QString());
   if (chosen.isEmpty() || chosen == QStringLiteral("CANCEL")) {
     return;
   }

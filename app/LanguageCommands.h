@@ -5,7 +5,8 @@
 
 namespace lentix {
 
-// "Change  language" (MenuItem11Click): the device file dialog (mode 0, empty text, the filter
+// "Change  language" (MenuItem11Click): the device file dialog (mode 0, the shipped languages
+// folder to open first (ShippedLanguagesFolder, empty when there is none), the filter
 // "language files (*.lng)\0*.lng\0\0", empty text); "CANCEL" or empty ends the command with
 // nothing changed or shown; otherwise the path (UTF-8) is written as `language` of `sito` in
 // SettingsFilePath() and a message box shows `restartNotice`, one space and the chosen file's

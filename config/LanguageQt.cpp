@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "config/IniFile.h"
+#include "config/ProgramFolder.h"
 
 namespace lentix {
 
@@ -81,6 +83,11 @@ void ApplyLanguage(QWidget* screen, bool includeMenuItems, const TIniFile& langu
       }
     }
   }
+}
+
+QString ShippedLanguagesFolder() {
+  const QString folder = QString::fromStdString(ProgramFolder()) + QStringLiteral("languages");
+  return QFileInfo(folder).isDir() ? folder : QString();
 }
 
 }  // namespace lentix

@@ -21,4 +21,8 @@ class TIniFile;
 // (MessageText in config/Language.h).
 void ApplyLanguage(QWidget* screen, bool includeMenuItems, const TIniFile& languageFile);
 
+// The folder of the language files shipped with the reader: "languages/" beside the executable
+// (the build copies them there; the launcher links the installed ones there). "" when missing.
+QString ShippedLanguagesFolder();
+
 }  // namespace lentix
