@@ -150,15 +150,16 @@ ServiceResult FeedService::Refresh(const std::string& url,
       if (auto feed = ConvertPublisherDocument(fetched.body, fetched.content_type, &error, guard)) {
         auto reply = std::make_shared<Reply>();
         reply->original_size = fetched.body.size();
-        reply->gzip = GzipCompress(BuildReplyDocument(*feed, reply->original_size));
+        const ReaderFeed shown = EncodeForReader(*feed);
+        reply->gzip = GzipCompress(BuildReplyDocument(shown, reply->original_size));
         if (options_.slim) {
           // Only what the reader shows, unless that saves nothing.
-          std::string slim = GzipCompress(BuildSlimDocument(*feed, reply->original_size));
+          std::string slim = GzipCompress(BuildSlimDocument(shown, reply->original_size));
           if (slim.size() < reply->gzip.size()) {
             reply->gzip = std::move(slim);
           }
         }
-        reply->channel_title = feed->title;
+        reply->channel_title = shown.title;
         reply->item_count = feed->items.size();
         reply->body_etag = BodyEtag(reply->gzip);
         reply->built = std::chrono::system_clock::now();
