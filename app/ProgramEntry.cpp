@@ -1,18 +1,19 @@
 #include "app/ProgramEntry.h"
 
 #include <QPlainTextEdit>
-#include <cstdio>
 #include <exception>
 
+#include "app/DesktopDevice.h"
 #include "app/Dialogs.h"
 #include "app/FontCheck.h"
 #include "app/Forms.h"
 #include "app/LentixApplication.h"
-#include "app/ProgramFolder.h"
 #include "app/ScreenHelpers.h"
 #include "app/SingleInstance.h"
-#include "app/Title.h"
 #include "app/Unit1.h"
+#include "common/CauseLog.h"
+#include "common/Title.h"
+#include "config/ProgramFolder.h"
 #include "config/RegionalQt.h"
 #include "feedlist/Unit4.h"
 #include "feeds/Unit2.h"
@@ -63,8 +64,11 @@ int RunLentix(int argc, char** argv) {
       BringToFront(*Form1);
     }
   });
-  if (QString error; !instance.Listen(error)) {
-    std::fprintf(stderr, "lentix: %s\n", error.toLocal8Bit().constData());
+  try {
+    instance.Listen();
+  } catch (const std::exception& error) {
+    // The reader runs all the same; only a later start cannot find it.
+    ReportCause("single instance", error);
   }
 
   QApplication::setApplicationName(QString::fromUtf8(kTitle));
@@ -72,9 +76,10 @@ int RunLentix(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   SetProgramFolderFromExecutable(QCoreApplication::applicationFilePath().toStdString());
   SetRegional(RegionalFromSystemLocale());
+  SetProductionDevice(&DesktopDevice());
   for (const std::string& problem : {MissingFontProblem(), RegisterScreenFonts()}) {
     if (!problem.empty()) {
-      std::fprintf(stderr, "lentix: %s\n", problem.c_str());
+      ReportCause("fonts", problem);  // the reader starts all the same
     }
   }
 

@@ -7,7 +7,8 @@
 #include <QLocalSocket>
 #include <QLoggingCategory>
 
-#include "app/Title.h"
+#include <stdexcept>
+#include "common/Title.h"
 
 namespace lentix {
 
@@ -58,18 +59,17 @@ bool SingleInstance::AskRunningCopyToRaise() {
   return true;
 }
 
-bool SingleInstance::Listen(QString& error) {
+void SingleInstance::Listen() {
   const QString name = ServerName();
   if (!server_.listen(name)) {
     // No copy answered, so a socket file there was left by a killed copy.
     QLocalServer::removeServer(name);
     if (!server_.listen(name)) {
-      error = QStringLiteral("cannot listen on %1: %2").arg(name, server_.errorString());
-      return false;
+      throw std::runtime_error(
+          QStringLiteral("cannot listen on %1: %2").arg(name, server_.errorString()).toStdString());
     }
   }
   qCInfo(lcInstance) << "listening on" << name;
-  return true;
 }
 
 void SingleInstance::Serve() {

@@ -19,8 +19,9 @@ class SingleInstance : public QObject {
   // True when a running copy took the request to raise its main window.
   static bool AskRunningCopyToRaise();
   // Starts listening for later starts, first removing a socket left by a killed copy (only called
-  // once no copy answered). Returns false with the reason in `error` when that fails.
-  bool Listen(QString& error);
+  // once no copy answered). Throws std::runtime_error naming the socket and the reason when that
+  // fails.
+  void Listen();
 
  private:
   void Serve();

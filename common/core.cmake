@@ -1,1 +1,1 @@
-lentix_core_library(common common/TrailingSlash.cpp)
+lentix_core_library(common common/TrailingSlash.cpp common/CauseLog.cpp)

@@ -16,6 +16,11 @@ namespace lentix {
 
 namespace {
 
+// Read in blocks of this size; the whole file is kept anyway.
+constexpr size_t kReadBlockBytes = 65536;
+// Tries at taking the temporary name while other writers keep renaming it away.
+constexpr int kTemporaryNameAttempts = 100;
+
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 std::string_view Trim(std::string_view text) {
@@ -92,7 +97,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   if (info.st_size > 0) {
     bytes.reserve(static_cast<size_t>(info.st_size));
   }
-  char buffer[65536];
+  char buffer[kReadBlockBytes];
   while (true) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
@@ -263,7 +268,7 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   // reused), lock it against a concurrent writer of the same file, and make sure the name still
   // points at the locked file (a writer that finished meanwhile renamed it away).
   int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+  for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {
     const int candidate =
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
     if (candidate < 0) {

@@ -12,11 +12,8 @@
 #include <QWidget>
 #include <string>
 
-#include "app/Dialogs.h"
-#include "app/ProgramFolder.h"
 #include "config/IniFile.h"
-#include "config/Language.h"
-#include "device/Device.h"
+#include "config/ProgramFolder.h"
 
 namespace lentix {
 
@@ -91,32 +88,6 @@ void ApplyLanguage(QWidget* screen, bool includeMenuItems, const TIniFile& langu
 QString ShippedLanguagesFolder() {
   const QString folder = QString::fromStdString(ProgramFolder()) + QStringLiteral("languages");
   return QFileInfo(folder).isDir() ? folder : QString();
-}
-
-void ChangeLanguage(const QString& restartNotice) {
-  const QChar nul(u'\0');
-  const QString filters =
-      QStringLiteral("language files (*.lng)") + nul + QStringLiteral("*.lng") + nul + nul;
-  const QString chosen =
-      CurrentDevice().myOpenSaveDialog(0, ShippedLanguagesFolder(), filters, QString());
-  if (chosen.isEmpty() || chosen == QStringLiteral("CANCEL")) {
-    return;
-  }
-  const std::string path = Utf8(chosen);
-  {
-    TIniFile settings(SettingsFilePath());
-    settings.WriteText(kSettingsSection, kLanguageKey, path);
-  }
-  CurrentDialogs().ShowMessage(restartNotice + QLatin1Char(' ') +
-                               QString::fromStdString(PathFileName(path)));
-}
-
-void ResetLanguage(const QString& restartNotice) {
-  {
-    TIniFile settings(SettingsFilePath());
-    settings.WriteText(kSettingsSection, kLanguageKey, kBuiltInLanguage);
-  }
-  CurrentDialogs().ShowMessage(restartNotice);
 }
 
 }  // namespace lentix

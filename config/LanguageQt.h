@@ -1,6 +1,6 @@
 #pragma once
-// Language files, the Qt part: the caption pass over a screen and the logic of the
-// main screen's two language commands.
+// Language files, the Qt part: the caption pass over a screen. The main screen's two language
+// commands are in app/LanguageCommands.h.
 #include <QString>
 
 class QWidget;
@@ -24,18 +24,5 @@ void ApplyLanguage(QWidget* screen, bool includeMenuItems, const TIniFile& langu
 // The folder of the language files shipped with the reader: "languages/" beside the executable
 // (the build copies them there; the launcher links the installed ones there). "" when missing.
 QString ShippedLanguagesFolder();
-
-// "Change  language" (MenuItem11Click): the device file dialog (mode 0, the shipped languages
-// folder to open first (empty when there is none), the filter
-// "language files (*.lng)\0*.lng\0\0", empty text); "CANCEL" or empty ends the command with
-// nothing changed or shown; otherwise the path (UTF-8) is written as `language` of `sito` in
-// SettingsFilePath() and a message box shows `restartNotice`, one space and the chosen file's
-// name without its folder. A settings file that cannot be written throws (std::runtime_error
-// "Unable to create file ...") before any box: the application's error report shows it.
-void ChangeLanguage(const QString& restartNotice);
-
-// "Reset language" (MenuItem12Click): writes "ITA" as `language` of `sito`, then shows
-// `restartNotice` alone, always (no question first). Write failures throw as above.
-void ResetLanguage(const QString& restartNotice);
 
 }  // namespace lentix

@@ -1,4 +1,4 @@
-lentix_ui_library(config config/RegionalQt.cpp config/LanguageQt.cpp DEPS lentix_core_config)
+lentix_qt_library(config config/RegionalQt.cpp config/LanguageQt.cpp DEPS lentix_core_config Qt6::Widgets)
 
 # The language files shipped with the reader: beside the built reader, where the language dialog
 # opens first, and installed for the launcher to link beside the user's copy.

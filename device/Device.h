@@ -18,9 +18,13 @@ class DeviceServices {
                                    const QString& defaultExtension) = 0;
 };
 
+// The services in force: those a test installed, else the production ones. Throws
+// std::logic_error when neither was installed.
 DeviceServices& CurrentDevice();
 // Installs services (not owned); nullptr restores the production ones.
 void SetDevice(DeviceServices* device);
+// Sets the production services (not owned): the program's entry does, before any screen.
+void SetProductionDevice(DeviceServices* device);
 
 // The longest command text cmdWinexec takes; longer texts are cut.
 inline constexpr int kCmdWinexecMaxChars = 254;

@@ -1,1 +1,1 @@
-lentix_ui_library(device device/Device.cpp)
+lentix_qt_library(device device/Device.cpp)

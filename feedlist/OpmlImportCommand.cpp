@@ -1,8 +1,9 @@
 #include "feedlist/OpmlImportCommand.h"
 
 #include "app/Dialogs.h"
-#include "app/ProgramFolder.h"
+#include "common/CauseLog.h"
 #include "config/IniFile.h"
+#include "config/ProgramFolder.h"
 #include "device/Device.h"
 #include "feedlist/FeedLists.h"
 #include "feedlist/OpmlImport.h"
@@ -42,8 +43,10 @@ void ImportOpmlCommand(QWidget* mainWindow, const QString& notOpmlText, int& imp
     CurrentDialogs().Ask(mainWindow, caption, notOpmlText, Dialogs::Buttons::Ok);
     return;
   }
-  if (!ImportOpml(path.toStdString(), SettingsFilePath(), importCount).empty()) {
+  if (const std::string error = ImportOpml(path.toStdString(), SettingsFilePath(), importCount);
+      !error.empty()) {
     CurrentDialogs().ShowMessage(QStringLiteral("errore"));
+    ReportCause("OPML import", error + ": " + path.toStdString());
     return;
   }
   CurrentDialogs().Ask(mainWindow, caption, QStringLiteral("done %1 imported !").arg(importCount),

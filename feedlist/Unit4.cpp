@@ -17,15 +17,16 @@
 #include "app/Dialogs.h"
 #include "app/Forms.h"
 #include "app/OwnerDrawList.h"
-#include "app/ProgramFolder.h"
 #include "app/ScreenHelpers.h"
 #include "app/SharedBitmaps.h"
 #include "app/Unit1.h"
 #include "app/WorkArea.h"
 #include "app/WrappedLabel.h"
+#include "common/CauseLog.h"
 #include "config/IniFile.h"
 #include "config/Language.h"
 #include "config/LanguageQt.h"
+#include "config/ProgramFolder.h"
 #include "feedlist/FeedLists.h"
 
 namespace lentix {
@@ -172,8 +173,9 @@ void TForm4::RefreshFeedLists() {
     TIniFile settings(SettingsFilePath());
     language = ReadLanguageSetting(settings);
     ReloadFeedLists(settings);
-  } catch (const std::exception&) {
-    // A refresh never reports: the lists and the language stay as they were.
+  } catch (const std::exception& error) {
+    // A refresh shows no box: the lists and the language stay as they were.
+    ReportCause("feed lists refresh", error);
   }
   const std::optional<std::string> languagePath = LanguageFilePath(language);
   const std::optional<TIniFile> languageFile =
@@ -196,8 +198,9 @@ void TForm4::ListBox1Click() {
     const TIniFile settings(SettingsFilePath());
     ShowResult(ShortenedAddress(
         QString::fromStdString(settings.ReadText("urls", item->text().toStdString(), ""))));
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
     // The result line keeps its text when the address cannot be read.
+    ReportCause("feed address", error);
   }
 }
 

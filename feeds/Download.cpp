@@ -9,8 +9,8 @@
 
 #include "app/Dialogs.h"
 #include "app/Forms.h"
-#include "app/ProgramFolder.h"
 #include "config/IniFile.h"
+#include "config/ProgramFolder.h"
 #include "device/Device.h"
 #include "feeds/DownloadFigures.h"
 #include "feeds/RepeatDownload.h"
@@ -25,6 +25,9 @@
 namespace lentix {
 
 namespace {
+
+// How long the device may take to bring the data connection up before the request goes out.
+constexpr int kNetworkWaitMs = 5000;
 
 double CostPerKb() {
   const TIniFile settings(SettingsFilePath());
@@ -50,7 +53,7 @@ void TForm2::StartDownload(const std::string& feedName) {
   requestedFeed_ = feedName;
   ProgressBar1->setValue(0);
   Label1->setText(QStringLiteral("downloading.... ") + QString::fromStdString(feedName));
-  CurrentDevice().ConnectToNetwork(5000);
+  CurrentDevice().ConnectToNetwork(kNetworkWaitMs);
   HTTPClient->SendRequest();
 }
 

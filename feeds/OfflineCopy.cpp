@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "app/ProgramFolder.h"
+#include "config/ProgramFolder.h"
 #include "config/Regional.h"
 
 namespace lentix {

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "app/ProgramFolder.h"
+#include "config/ProgramFolder.h"
 #include "feeds/CFile.h"
 #include "feeds/Gunzip.h"
 #include "feeds/OfflineCopy.h"

@@ -39,7 +39,6 @@ class TForm2 : public QWidget {
 
   void FormCreate();
   void FormDestroy();
-  void FormDeactivate() {}
   void Button1Click();
   void Button3Click();
   void editurlClick();

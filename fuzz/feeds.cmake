@@ -10,6 +10,6 @@ endforeach()
 add_library(lentix_fuzz_feed_tree_oracle STATIC ${PROJECT_SOURCE_DIR}/fuzz/feeds/FeedTreeOracle.cpp)
 target_link_libraries(lentix_fuzz_feed_tree_oracle PUBLIC lentix_core_xml)
 lentix_add_fuzzer(feeds_read_document_fuzzer ${PROJECT_SOURCE_DIR}/fuzz/feeds/ReadFeedDocumentFuzzer.cpp
-  SECONDS 45 LIBS lentix_core_feeds lentix_fuzz_feeds_support lentix_fuzz_feed_tree_oracle)
+  SECONDS 45 DICT xml.dict LIBS lentix_core_feeds lentix_fuzz_feeds_support lentix_fuzz_feed_tree_oracle)
 lentix_add_fuzzer(feeds_gunzip_fuzzer ${PROJECT_SOURCE_DIR}/fuzz/feeds/GunzipFileFuzzer.cpp
   SECONDS 45 LIBS lentix_core_feeds lentix_fuzz_feeds_support)

@@ -11,13 +11,13 @@ foreach(fuzzer slim publisher target file)
        DESTINATION ${CMAKE_CURRENT_BINARY_DIR}/server_${fuzzer}_fuzzer_corpus)
 endforeach()
 lentix_add_fuzzer(server_slim_fuzzer ${PROJECT_SOURCE_DIR}/fuzz/server/SlimFuzzer.cpp
-  SECONDS 45 LIBS lentix_server_reply lentix_fuzz_server_support)
+  SECONDS 45 DICT html.dict LIBS lentix_server_reply lentix_fuzz_server_support)
 lentix_add_fuzzer(server_publisher_fuzzer ${PROJECT_SOURCE_DIR}/fuzz/server/PublisherFuzzer.cpp
-  SECONDS 45 LIBS lentix_server_reply lentix_fuzz_server_support)
+  SECONDS 45 DICT xml.dict LIBS lentix_server_reply lentix_fuzz_server_support)
 
 # The request target and the names asked for under /feeds/, through the real HTTP layer.
 lentix_add_fuzzer(server_target_fuzzer ${PROJECT_SOURCE_DIR}/fuzz/server/RequestTargetFuzzer.cpp
-  SECONDS 45 LIBS lentix_server_http)
+  SECONDS 45 DICT http.dict LIBS lentix_server_http)
 lentix_add_fuzzer(server_file_fuzzer ${PROJECT_SOURCE_DIR}/fuzz/server/ServedFileFuzzer.cpp
   SECONDS 45 LIBS lentix_server_http lentix_fuzz_feeds_support)
 target_include_directories(server_file_fuzzer PRIVATE ${PROJECT_SOURCE_DIR}/tests)

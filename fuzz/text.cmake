@@ -4,5 +4,6 @@ lentix_add_fuzzer(text_html_fuzzer
   ${PROJECT_SOURCE_DIR}/tests/text/ReferenceHtml.cpp
   ${PROJECT_SOURCE_DIR}/tests/text/ElementRecord.cpp
   SECONDS 60
+  DICT html.dict
   LIBS lentix_core_text)
 target_include_directories(text_html_fuzzer PRIVATE ${PROJECT_SOURCE_DIR}/tests/text)

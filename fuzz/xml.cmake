@@ -1,2 +1,2 @@
 lentix_add_fuzzer(xml_parse_fuzzer ${PROJECT_SOURCE_DIR}/fuzz/xml/ParseXmlFuzzer.cpp
-  SECONDS 45 LIBS lentix_core_xml)
+  SECONDS 45 DICT xml.dict LIBS lentix_core_xml)

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "app/Dialogs.h"
-#include "app/ProgramFolder.h"
 #include "app/ScreenHelpers.h"
 #include "app/WorkArea.h"
+#include "common/CauseLog.h"
 #include "common/TrailingSlash.h"
 #include "config/IniFile.h"
 #include "config/Language.h"
 #include "config/LanguageQt.h"
+#include "config/ProgramFolder.h"
 #include "help/HelpBody.h"
 
 namespace lentix {
@@ -53,8 +54,9 @@ void TForm3::FormCreate() {
         EnsureTrailingSlash(settings.ReadText("sito", "url", "")) + "index.php";
     Memo1->setPlainText(QString::fromStdString(address) + QStringLiteral("\r\n") +
                         Memo1->toPlainText());
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
     CurrentDialogs().ShowMessage(QStringLiteral("error opening file Lentix.ini"));
+    ReportCause("help screen", error);
   }
   if (const std::optional<std::string> path = LanguageFilePath(language.value_or(""))) {
     ApplyLanguage(this, false, TIniFile(*path));

@@ -35,9 +35,7 @@ class TLHTTPClientComponent : public QObject {
   // One more header line for the next requests (without CR LF); empty for none.
   void SetHeaderLine(const QString& line) { headerLine_ = line; }
   const QString& Host() const { return host_; }
-  const QString& URI() const { return uri_; }
   int Port() const { return port_; }
-  bool Tls() const { return tls_; }
 
   // Starts the request, dropping any request still running. Every outcome, including a host or
   // URI that cannot go on the wire, arrives later as an event.

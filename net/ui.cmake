@@ -1,1 +1,1 @@
-lentix_ui_library(net net/HttpClient.cpp DEPS lentix_core_net)
+lentix_qt_library(net net/HttpClient.cpp DEPS lentix_core_net Qt6::Network)

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "config/IniFile.h"
@@ -87,6 +88,23 @@ void BM_OneWriteTextInMemory(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OneWriteTextInMemory);
+
+// A damaged file: 10 MB of random bytes with one section header early on, read once. Reading
+// stays linear in the file's size; the robustness test checks the result, this the time.
+void BM_ParseTenMegabytesOfRandomBytes(benchmark::State& state) {
+  constexpr size_t kBytes = size_t{10} * 1024 * 1024;
+  std::mt19937 random(7);
+  std::string bytes(kBytes, '\0');
+  for (char& c : bytes) {
+    c = static_cast<char>(random());
+  }
+  bytes.replace(1000, 8, "\n[urls]\n");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ParseIniText(bytes));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_ParseTenMegabytesOfRandomBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 
 #include "FeedFixtures.h"
 #include "PeakHeap.h"
-#include "app/ProgramFolder.h"
+#include "config/ProgramFolder.h"
 #include "feeds/FeedDocument.h"
 #include "feeds/Gunzip.h"
 #include "feeds/ReplyStore.h"

@@ -11,6 +11,8 @@ namespace lentix::server {
 class ConversionGuard {
  public:
   static constexpr size_t kMaxDepth = 512;
+  // Reading the clock costs more than a step of the reading: look at it every this many calls.
+  static constexpr size_t kClockCheckEvery = 1024;
 
   ConversionGuard() = default;
   explicit ConversionGuard(std::chrono::steady_clock::time_point deadline) : deadline_(deadline) {}
@@ -21,7 +23,8 @@ class ConversionGuard {
     if (!reason_ && depth > kMaxDepth) {
       reason_ = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
     }
-    if (!reason_ && ++calls_ % 1024 == 0 && std::chrono::steady_clock::now() >= deadline_) {
+    if (!reason_ && ++calls_ % kClockCheckEvery == 0 &&
+        std::chrono::steady_clock::now() >= deadline_) {
       reason_ = "the conversion took too long";
     }
     return reason_;

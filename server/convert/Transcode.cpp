@@ -115,6 +115,9 @@ std::string RepairUtf8(std::string_view text) {
   return out;
 }
 
+// iconv writes its output in blocks of this size, appended to the result.
+constexpr size_t kIconvBlockBytes = 16384;
+
 // The text decoded from `from`; each invalid or truncated sequence becomes U+FFFD and is
 // counted in `faults`. Nothing when iconv does not know the encoding.
 std::optional<std::string> Iconv(std::string_view text, const std::string& from, size_t* faults) {
@@ -127,7 +130,7 @@ std::optional<std::string> Iconv(std::string_view text, const std::string& from,
   out.reserve(text.size() * 2);
   char* in = const_cast<char*>(text.data());
   size_t in_left = text.size();
-  std::array<char, 16384> block;
+  std::array<char, kIconvBlockBytes> block;
   while (in_left > 0) {
     char* dst = block.data();
     size_t dst_left = block.size();
@@ -175,12 +178,14 @@ std::string AsUtf8(std::string_view document, const Utf8Fit& fit) {
 }
 
 constexpr size_t kLeastDetectable = 16;
+// The detector reads no more than this: plenty for it to decide.
+constexpr size_t kDetectionSampleBytes = size_t{1} << 20;
 
 // The charset uchardet finds in the bytes (lower case), or empty. It reads at most the first
 // megabyte, which is more than it needs.
 std::string DetectedCharset(std::string_view document) {
   std::unique_ptr<uchardet, decltype(&uchardet_delete)> detector(uchardet_new(), &uchardet_delete);
-  const std::string_view sample = document.substr(0, 1 << 20);
+  const std::string_view sample = document.substr(0, kDetectionSampleBytes);
   if (uchardet_handle_data(detector.get(), sample.data(), sample.size()) != 0) {
     return {};
   }

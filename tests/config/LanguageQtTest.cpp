@@ -15,10 +15,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/ProgramFolder.h"
+#include "app/LanguageCommands.h"
 #include "config/IniFile.h"
 #include "config/Language.h"
 #include "config/LanguageQt.h"
+#include "config/ProgramFolder.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 

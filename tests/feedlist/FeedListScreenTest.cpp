@@ -21,6 +21,7 @@
 #include "app/WrappedLabel.h"
 #include "feedlist/Unit4.h"
 #include "feeds/Unit2.h"
+#include "support/CauseCapture.h"
 
 namespace lentix::test {
 namespace {
@@ -155,10 +156,16 @@ TEST(FeedListScreenTest, SettingsThatCannotBeReadStopAddButNotRefreshOrTap) {
   std::filesystem::remove(screens.SettingsPath());
   ASSERT_EQ(mkfifo(screens.SettingsPath().c_str(), 0600), 0);  // exists, but is no file to read
 
+  const CauseCapture causes;
   Form4->ListBox1Click();
   EXPECT_EQ(Form4->risult->text(), "http://meteo/");
   Form4->RefreshFeedLists();
   screens.ExpectBothLists({"News", "Meteo"});
+  // No box for either, but neither cause is lost.
+  ASSERT_EQ(causes.lines.size(), 2u);
+  for (const std::string& line : causes.lines) {
+    EXPECT_NE(line.find(screens.SettingsPath()), std::string::npos) << line;
+  }
   Form4->nomefeed->setText("Radio");
   Form4->edit1->setText("http://radio/");
   EXPECT_THROW(Form4->Button1Click(), std::runtime_error);

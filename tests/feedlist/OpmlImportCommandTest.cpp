@@ -6,6 +6,7 @@
 #include "app/Forms.h"
 #include "app/Unit1.h"
 #include "feeds/Unit2.h"
+#include "support/CauseCapture.h"
 #include "support/SourcePath.h"
 #include "xml/XmlDocument.h"
 
@@ -45,20 +46,25 @@ TEST(OpmlImportCommandTest, OtherChoicesEndBeforeTheImport) {
   const struct {
     QString path;
     std::vector<QString> shown;
+    std::vector<std::string> causes;  // what the "errore" box alone does not say
   } cases[] = {
-      {"CANCEL", {}},
-      {"", {}},
-      {Fixture("feeds.opml").replace(".opml", ".OPML"), {"Il file non è un xml"}},
-      {"/tmp/feeds.opml.xml", {"Il file non è un xml"}},
-      {"/tmp/cartella.opml/feeds", {"Il file non è un xml"}},
-      {"/tmp/assente.opml", {"errore"}},
+      {"CANCEL", {}, {}},
+      {"", {}, {}},
+      {Fixture("feeds.opml").replace(".opml", ".OPML"), {"Il file non è un xml"}, {}},
+      {"/tmp/feeds.opml.xml", {"Il file non è un xml"}, {}},
+      {"/tmp/cartella.opml/feeds", {"Il file non è un xml"}, {}},
+      {"/tmp/assente.opml",
+       {"errore"},
+       {"lentix: OPML import: file non trovato: /tmp/assente.opml"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
     FeedListScreens screens(kOneFeed);
     screens.device.AnswerFileDialog(c.path);
+    const CauseCapture causes;
     Form1->MenuItem3Click();
     EXPECT_EQ(screens.dialogs.Texts(), c.shown);
+    EXPECT_EQ(causes.lines, c.causes);
     EXPECT_EQ(screens.Settings(), kOneFeed);
     screens.ExpectBothLists({"Meteo"});
   }

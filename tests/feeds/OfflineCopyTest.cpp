@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/ProgramFolder.h"
+#include "config/ProgramFolder.h"
 #include "config/Regional.h"
 #include "feeds/OfflineCopy.h"
 #include "support/TempDir.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "FeedFixtures.h"
-#include "app/ProgramFolder.h"
+#include "config/ProgramFolder.h"
 #include "feeds/OfflineCopy.h"
 #include "feeds/ReplyStore.h"
 #include "support/TempDir.h"

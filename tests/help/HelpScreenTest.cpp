@@ -7,10 +7,11 @@
 #include <filesystem>
 
 #include "app/Forms.h"
-#include "app/ProgramFolder.h"
 #include "app/WorkArea.h"
+#include "config/ProgramFolder.h"
 #include "help/HelpBody.h"
 #include "help/Unit3.h"
+#include "support/CauseCapture.h"
 #include "support/ScreenSetup.h"
 
 namespace lentix::test {
@@ -81,11 +82,16 @@ TEST(HelpScreenTest, AMissingLanguageFileLeavesTheItalianText) {
 
 TEST(HelpScreenTest, AnUnreadableSettingsFileIsReportedAndTheBodyStays) {
   HelpScreen screen;
-  ASSERT_EQ(mkfifo((screen.folder / "Lentix.ini").c_str(), 0600), 0);  // not a file to read
+  const std::string path = (screen.folder / "Lentix.ini").string();
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);  // not a file to read
+  const CauseCapture causes;
   EXPECT_EQ(screen.Create(), kBody);
   ASSERT_EQ(screen.dialogs.Shown().size(), 1u);
   EXPECT_EQ(screen.dialogs.Shown()[0].kind, ShownBox::Kind::Message);
   EXPECT_EQ(screen.dialogs.Shown()[0].text, "error opening file Lentix.ini");
+  // The box has the design's words; the cause, with the file's path, is not lost.
+  ASSERT_EQ(causes.lines.size(), 1u);
+  EXPECT_NE(causes.lines[0].find(path), std::string::npos) << causes.lines[0];
 }
 
 TEST(HelpScreenTest, TheMemoIsReadOnlyOnPaleYellow) {

@@ -10,7 +10,7 @@
 
 #include "ServerHarness.h"
 #include "TestPublisher.h"
-#include "app/ProgramFolder.h"
+#include "config/ProgramFolder.h"
 #include "feeds/FeedItemList.h"
 #include "feeds/OfflineCopy.h"
 #include "feeds/RepeatDownload.h"

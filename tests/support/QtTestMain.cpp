@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/DesktopDevice.h"
 #include "app/FontCheck.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
   }
   QApplication app(argc, argv);
+  // The screens reach the desktop device unless a test scripts one, as in the program.
+  lentix::SetProductionDevice(&lentix::DesktopDevice());
   // The screens are tried with the faces the reader uses.
   if (const std::string problem = lentix::RegisterScreenFonts(); !problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());

@@ -3,9 +3,9 @@
 #include <QListWidget>
 
 #include "app/ProgramEntry.h"
-#include "app/ProgramFolder.h"
 #include "app/WorkArea.h"
 #include "config/IniFile.h"
+#include "config/ProgramFolder.h"
 
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 

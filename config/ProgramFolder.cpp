@@ -1,4 +1,4 @@
-#include "app/ProgramFolder.h"
+#include "config/ProgramFolder.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "app/StrToFloat.h"
+#include "config/StrToFloat.h"
 
 #include <stdexcept>
 #include <string>

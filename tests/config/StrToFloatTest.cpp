@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "app/StrToFloat.h"
 #include "config/Regional.h"
+#include "config/StrToFloat.h"
 
 namespace lentix::test {
 

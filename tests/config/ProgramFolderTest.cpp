@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/ProgramFolder.h"
 #include "common/TrailingSlash.h"
+#include "config/ProgramFolder.h"
 
 namespace lentix::test {
 
