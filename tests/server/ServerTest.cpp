@@ -42,7 +42,8 @@ TEST(ServerTest, FeedUrlIsTheRawTargetAfterCorePhp) {
 TEST(ServerTest, LimitsAreReadFromTheCommandLine) {
   const std::optional<server::ServerOptions> options = server::ParseOptions(
       {"--max-per-address", "0", "--header-timeout", "2", "--idle-timeout", "3", "--memory-budget",
-       "1000", "--conversion-timeout", "1.5", "--drain-timeout", "0"});
+       "1000", "--conversion-timeout", "1.5", "--drain-timeout", "0", "--workers", "3",
+       "--worker-memory", "100000000"});
   ASSERT_TRUE(options);
   EXPECT_EQ(options->max_per_address, 0u);
   EXPECT_EQ(options->header_timeout, 2u);
@@ -50,9 +51,11 @@ TEST(ServerTest, LimitsAreReadFromTheCommandLine) {
   EXPECT_EQ(options->service.memory_budget, 1000u);
   EXPECT_EQ(options->service.conversion_timeout, 1500ms);
   EXPECT_EQ(options->drain_timeout, 0ms);
+  EXPECT_EQ(options->service.workers.count, 3u);
+  EXPECT_EQ(options->service.workers.address_space, 100'000'000u);
   const server::ServerOptions defaults = *server::ParseOptions({});
   EXPECT_EQ(defaults.max_per_address, 32u);
-  EXPECT_EQ(defaults.service.memory_budget, 256u << 20);
+  EXPECT_EQ(defaults.service.memory_budget, 512u << 20);
   EXPECT_THROW(server::ParseOptions({"--memory-budget", "lots"}), std::invalid_argument);
 }
 
