@@ -1,5 +1,6 @@
 // lentix-convert: the conversion worker lentix-server starts. It reads one feed at a time from
 // its socket (fd 0) and answers with the compressed reply, shut in by EnterSandbox first.
+#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -50,8 +51,10 @@ int Serve(size_t address_space) {
 
 int main(int argc, char** argv) {
   size_t address_space = 0;
-  if (argc != 3 || std::string_view(argv[1]) != "--address-space" ||
-      std::sscanf(argv[2], "%zu", &address_space) != 1) {
+  const std::string_view limit = argc == 3 ? argv[2] : "";
+  const auto parsed = std::from_chars(limit.data(), limit.data() + limit.size(), address_space);
+  if (argc != 3 || std::string_view(argv[1]) != "--address-space" || parsed.ec != std::errc() ||
+      parsed.ptr != limit.data() + limit.size()) {
     std::fputs("lentix-convert is started by lentix-server, with its socket as fd 0\n", stderr);
     return lentix::server::kExitUsage;
   }

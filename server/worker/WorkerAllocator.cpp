@@ -10,10 +10,13 @@
 
 #if !LENTIX_SANITIZED_BUILD
 
+// glibc's own allocator, under the names it exports for allocators that wrap it.
 extern "C" {
-void* __libc_malloc(size_t size);                // NOLINT(readability-identifier-naming)
-void* __libc_calloc(size_t count, size_t size);  // NOLINT(readability-identifier-naming)
-void* __libc_realloc(void* old, size_t size);    // NOLINT(readability-identifier-naming)
+// NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming)
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* old, size_t size);
+// NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming)
 }
 
 namespace {
@@ -28,8 +31,12 @@ void* OrExit(void* allocated, size_t size) {
 }  // namespace
 
 extern "C" {
-void* malloc(size_t size) { return OrExit(__libc_malloc(size), size); }
+void* malloc(size_t size) {  // NOLINT(readability-identifier-naming)
+  return OrExit(__libc_malloc(size), size);
+}
+// NOLINTNEXTLINE(readability-identifier-naming)
 void* calloc(size_t count, size_t size) { return OrExit(__libc_calloc(count, size), count * size); }
+// NOLINTNEXTLINE(readability-identifier-naming)
 void* realloc(void* old, size_t size) { return OrExit(__libc_realloc(old, size), size); }
 }
 

@@ -53,8 +53,9 @@ std::string FilterSystemCalls() {
   }
   // Files opened for reading only: the decoder loads its character-set modules on demand.
   constexpr scmp_datum_t kWriting = O_ACCMODE | O_CREAT | O_TRUNC | O_APPEND | O_TMPFILE;
-  if (const int rc = seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(openat), 1,
-                                      SCMP_A2(SCMP_CMP_MASKED_EQ, kWriting, O_RDONLY));
+  const scmp_arg_cmp read_only{2, SCMP_CMP_MASKED_EQ, kWriting, O_RDONLY};
+  if (const int rc =
+          seccomp_rule_add_array(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(openat), 1, &read_only);
       rc < 0) {
     return SystemError("the system-call filter refused a rule", -rc);
   }
