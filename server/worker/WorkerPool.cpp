@@ -116,13 +116,22 @@ WorkerPool::Worker WorkerPool::Start(std::string* error) const {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, sockets[1], 0);
-  const std::string address_space = std::to_string(options_.address_space);
   std::string program = options_.program;
   std::string flag = "--address-space";
-  std::string limit = address_space;
+  std::string limit = std::to_string(options_.address_space);
   char* argv[] = {program.data(), flag.data(), limit.data(), nullptr};
+  // The server's blocked and ignored signals are not the worker's.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t signals;
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(&attributes, &signals);
+  sigfillset(&signals);
+  posix_spawnattr_setsigdefault(&attributes, &signals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   Worker worker;
-  const int rc = posix_spawn(&worker.pid, program.c_str(), &actions, nullptr, argv, environ);
+  const int rc = posix_spawn(&worker.pid, program.c_str(), &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(sockets[1]);
   worker.socket = sockets[0];
