@@ -101,8 +101,7 @@ void BM_CorpusColdConversionInWorker(benchmark::State& state) {
     for (const std::string& f : feeds) {
       benchmark::DoNotOptimize(pool.Convert(f, "", true, 1min, 1min));
     }
-    state.SetIterationTime(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) + CpuSeconds(worker_clock) -
-                           start);
+    state.SetIterationTime(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) + CpuSeconds(worker_clock) - start);
   }
   state.counters["feeds"] = static_cast<double>(feeds.size());
   state.counters["per_feed"] = benchmark::Counter(

@@ -27,12 +27,12 @@ void CompareWithWorker(std::string_view body, std::string_view content_type,
   using namespace std::chrono_literals;
   const server::ConvertedFeed here = server::ConvertToReply(body, content_type, true);
   const server::PooledConversion there = pool.Convert(body, content_type, true, 1min, 1min);
-  if (there.end != (here.converted ? server::ConversionEnd::Converted
-                                   : server::ConversionEnd::NotAFeed)) {
+  if (there.end !=
+      (here.converted ? server::ConversionEnd::Converted : server::ConversionEnd::NotAFeed)) {
     FuzzFail("the worker ended otherwise: " + there.error, input);
   }
-  if (there.gzip != here.gzip || there.title != here.title ||
-      there.item_count != here.item_count || (!here.converted && there.error != here.error)) {
+  if (there.gzip != here.gzip || there.title != here.title || there.item_count != here.item_count ||
+      (!here.converted && there.error != here.error)) {
     FuzzFail("the worker answered otherwise", input);
   }
 }
