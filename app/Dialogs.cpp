@@ -13,7 +13,7 @@ namespace {
 // Outside text (titles, feed names, server messages) must never be read as rich text.
 void ShowPlainBox(QWidget* owner, const QString& caption, const QString& text,
                   QMessageBox::Icon icon) {
-  const FocusReturn focusReturn;
+  const FocusReturn focusReturn(owner);
   QMessageBox box(icon, caption, text, QMessageBox::Ok, owner);
   box.setTextFormat(Qt::PlainText);
   box.exec();
@@ -31,7 +31,7 @@ class QtDialogs final : public Dialogs {
   }
   Answer Ask(QWidget* owner, const QString& caption, const QString& text,
              Buttons buttons) override {
-    const FocusReturn focusReturn;
+    const FocusReturn focusReturn(owner);
     QMessageBox box(
         QMessageBox::NoIcon, caption, text,
         buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);

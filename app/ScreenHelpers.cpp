@@ -75,8 +75,12 @@ void OnEscapeOrBack(QWidget& screen, const std::function<void()>& command) {
   }
 }
 
-FocusReturn::FocusReturn()
-    : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
+FocusReturn::FocusReturn(QWidget* opener)
+    : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {
+  if (window_ == nullptr && opener != nullptr) {
+    window_ = opener->window();
+  }
+}
 
 FocusReturn::~FocusReturn() {
   if (window_ == nullptr || !window_->isVisible()) {
@@ -86,6 +90,11 @@ FocusReturn::~FocusReturn() {
   if (focus_ != nullptr && focus_->isVisible() && focus_->window() == window_) {
     focus_->setFocus(Qt::OtherFocusReason);
   }
+}
+
+int ExecOver(QDialog& modal, QWidget& opener) {
+  const FocusReturn focusReturn(&opener);
+  return modal.exec();
 }
 
 }  // namespace lentix

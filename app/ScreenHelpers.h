@@ -1,4 +1,5 @@
 #pragma once
+#include <QDialog>
 #include <QFont>
 #include <QPalette>
 #include <QPointer>
@@ -23,11 +24,13 @@ void BringToFront(QWidget& screen, QWidget* focus = nullptr);
 // Escape and the Back key run the screen's close or back command while the screen is active.
 void OnEscapeOrBack(QWidget& screen, const std::function<void()>& command);
 
-// Remembers the active window and its focused control while a box is open and gives them back
-// when it closes: with no window manager nobody else does, and the next keys would be lost.
+// Remembers the active window and its focused control while a box or a modal screen is open and
+// gives them back when it closes: with no window manager nobody else does, and the next keys
+// would be lost. When no window is active yet (an activation asked for just before is still on
+// its way), `opener`'s window gets the keyboard back.
 class FocusReturn {
  public:
-  FocusReturn();
+  explicit FocusReturn(QWidget* opener = nullptr);
   ~FocusReturn();
   FocusReturn(const FocusReturn&) = delete;
   FocusReturn& operator=(const FocusReturn&) = delete;
@@ -36,5 +39,8 @@ class FocusReturn {
   QPointer<QWidget> window_;
   QPointer<QWidget> focus_;
 };
+
+// Shows `modal` modally over `opener` and gives the keyboard back to `opener` when it closes.
+int ExecOver(QDialog& modal, QWidget& opener);
 
 }  // namespace lentix

@@ -197,7 +197,7 @@ void TForm1::Image2Click() {
 }
 void TForm1::MenuItem2Click() { Image2Click(); }
 
-void TForm1::Image3Click() { Form3->exec(); }
+void TForm1::Image3Click() { ExecOver(*Form3, *this); }
 void TForm1::MenuItem4Click() { Image3Click(); }
 
 void TForm1::Image4Click() {}

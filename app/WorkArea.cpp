@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <optional>
 
+#include "app/WindowFrame.h"
+
 namespace lentix {
 
 namespace {
@@ -28,8 +30,17 @@ WorkAreaMetrics Current() {
     metrics.bottom = area.top() + area.height();
   }
   QStyle* style = QApplication::style();
-  metrics.borderWidth = style->pixelMetric(QStyle::PM_DefaultFrameWidth);
   metrics.menuBarHeight = style->pixelMetric(QStyle::PM_TitleBarHeight);
+  // Under a window manager the screen gets what its frame leaves; without one (or when it
+  // does not tell its frame) a border of the style's width is kept on each side.
+  if (const std::optional<WindowFrame> frame = WindowManagerFrame()) {
+    metrics.left += frame->left;
+    metrics.right -= frame->right;
+    metrics.top += frame->top;
+    metrics.bottom -= frame->bottom;
+  } else {
+    metrics.borderWidth = style->pixelMetric(QStyle::PM_DefaultFrameWidth);
+  }
   return metrics;
 }
 

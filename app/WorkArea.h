@@ -3,7 +3,8 @@
 namespace lentix {
 
 // The part of the display a screen may use. Production reads the primary screen's available
-// geometry and the style's metrics; tests set fixed figures.
+// geometry less the window manager's frame (app/WindowFrame.h), and the style's metrics; tests
+// set fixed figures.
 struct WorkAreaMetrics {
   int left = 0;
   int top = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/ServerAddress.h"
 #include "app/StartingSettings.h"
 
 namespace {
@@ -12,7 +13,9 @@ constexpr const char* kUsage =
     "usage: lentix-setup SETTINGS_FILE [--starting FILE] [--server URL]\n"
     "  --starting FILE  the settings a new reader folder starts with (an existing\n"
     "                   SETTINGS_FILE is never replaced)\n"
-    "  --server URL     the compression server's address; nothing else is changed\n";
+    "  --server URL     the compression server's address (http://HOST[:PORT]/ or\n"
+    "                   https://...; http:// is added when missing); nothing else\n"
+    "                   is changed\n";
 
 }  // namespace
 
@@ -39,6 +42,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    if (!server.empty()) {
+      const lentix::ServerAddress checked = lentix::CheckServerAddress(server);
+      if (!checked.note.empty()) {
+        std::fprintf(stderr, "lentix-setup: %s\n", checked.note.c_str());
+      }
+      server = checked.url;
+    }
     lentix::PrepareSettings(settings, starting, server);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "lentix-setup: %s\n", error.what());

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,11 +88,17 @@ void ApplyLanguage(QWidget* screen, bool includeMenuItems, const TIniFile& langu
   }
 }
 
+QString ShippedLanguagesFolder() {
+  const QString folder = QString::fromStdString(ProgramFolder()) + QStringLiteral("languages");
+  return QFileInfo(folder).isDir() ? folder : QString();
+}
+
 void ChangeLanguage(const QString& restartNotice) {
   const QChar nul(u'\0');
   const QString filters =
       QStringLiteral("language files (*.lng)") + nul + QStringLiteral("*.lng") + nul + nul;
-  const QString chosen = CurrentDevice().myOpenSaveDialog(0, QString(), filters, QString());
+  const QString chosen =
+      CurrentDevice().myOpenSaveDialog(0, ShippedLanguagesFolder(), filters, QString());
   if (chosen.isEmpty() || chosen == QStringLiteral("CANCEL")) {
     return;
   }

@@ -21,7 +21,12 @@ class TIniFile;
 // (MessageText in config/Language.h).
 void ApplyLanguage(QWidget* screen, bool includeMenuItems, const TIniFile& languageFile);
 
-// "Change  language" (MenuItem11Click): the device file dialog (mode 0, empty text, the filter
+// The folder of the language files shipped with the reader: "languages/" beside the executable
+// (the build copies them there; the launcher links the installed ones there). "" when missing.
+QString ShippedLanguagesFolder();
+
+// "Change  language" (MenuItem11Click): the device file dialog (mode 0, the shipped languages
+// folder to open first (empty when there is none), the filter
 // "language files (*.lng)\0*.lng\0\0", empty text); "CANCEL" or empty ends the command with
 // nothing changed or shown; otherwise the path (UTF-8) is written as `language` of `sito` in
 // SettingsFilePath() and a message box shows `restartNotice`, one space and the chosen file's

@@ -95,7 +95,7 @@ TForm4::TForm4() {
   MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
 
   auto* client = new QWidget(this);
-  client->setMinimumSize(240, kDesignHeight);
+  client->setMinimumSize(kDesignWidth, kDesignHeight);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setMenuBar(MainMenu1);
@@ -121,7 +121,7 @@ TForm4::TForm4() {
   risult = Place<WrappedLabel>(client, "risult", 4, 48, 234, kResultLineHeight);
   risult->setFont(ScreenFont("Verdana", -11));
   SetColour(risult, QPalette::WindowText, QColor(128, 0, 128));
-  ListBox1 = Place<QListWidget>(client, "ListBox1", 0, kListTop, 240, 144);
+  ListBox1 = Place<QListWidget>(client, "ListBox1", 0, kListTop, kDesignWidth, 144);
   ListBox1->setFont(ScreenFont("MS Sans Serif", -13));
   ListBox1->setUniformItemSizes(true);
   ListBox1->setItemDelegate(new OwnerDrawDelegate(
@@ -147,7 +147,10 @@ TForm4::TForm4() {
 void TForm4::FormCreate() {
   RefreshFeedLists();
   PlaceList();
-  ListBox1->parentWidget()->setMinimumHeight(std::max(kDesignHeight, WorkAreaHeight()));
+  // A window manager's frame can leave less than the design width: the list gives way.
+  const int width = std::min(kDesignWidth, WorkAreaWidth());
+  ListBox1->resize(width, ListBox1->height());
+  ListBox1->parentWidget()->setMinimumSize(width, std::max(kDesignHeight, WorkAreaHeight()));
 }
 
 void TForm4::ShowResult(const QString& text) {

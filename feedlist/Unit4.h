@@ -49,6 +49,7 @@ class TForm4 : public QWidget {
   static constexpr int kRowHeight = 40;
   static constexpr int kListTop = 64;
   static constexpr int kDesignHeight = 190;
+  static constexpr int kDesignWidth = 240;
   static constexpr int kResultLineHeight = 14;
   static constexpr int kResultLinesMax = 3;
 

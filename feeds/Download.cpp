@@ -13,10 +13,12 @@
 #include "config/IniFile.h"
 #include "device/Device.h"
 #include "feeds/DownloadFigures.h"
+#include "feeds/RepeatDownload.h"
 #include "feeds/ReplyStore.h"
 #include "feeds/Savings.h"
 #include "feeds/Unit2.h"
 #include "net/HttpClient.h"
+#include "net/ReplyCodec.h"
 #include "net/RequestUrl.h"
 #include "reading/Unit5.h"
 
@@ -34,8 +36,13 @@ double CostPerKb() {
 void TForm2::StartDownload(const std::string& feedName) {
   ReplyData.clear();
   const TIniFile settings(SettingsFilePath());
-  const RequestTarget target = SplitRequestUrl(BuildRequestUrl(
-      settings.ReadText("sito", "url", ""), settings.ReadText("urls", feedName, "")));
+  const std::string serverUrl = settings.ReadText("sito", "url", "");
+  const RequestTarget target =
+      SplitRequestUrl(BuildRequestUrl(serverUrl, settings.ReadText("urls", feedName, "")));
+  const std::string headerLine = RepeatHeaderLine(serverUrl, feedName);
+  HTTPClient->SetHeaderLine(QString::fromStdString(headerLine));
+  announcedCopy_ = !headerLine.empty();
+  requestedServer_ = serverUrl;
   HTTPClient->SetHost(QString::fromStdString(target.host));
   HTTPClient->SetURI(QString::fromStdString(target.path));
   HTTPClient->SetPort(target.port);
@@ -52,6 +59,14 @@ void TForm2::HTTPClientProcessHeaders() {
       HTTPClient->ResponseHeader(QStringLiteral("Content-Length")).toStdString());
   ContentLength = length.value_or(0);
   ProgressBar1->setMaximum(ProgressMaximum(length));
+  if (!announcedCopy_ &&
+      !HTTPClient->ResponseHeader(QString::fromLatin1(kRepeatHeader)).isEmpty()) {
+    try {
+      RememberServerKnowsCopies(requestedServer_);
+    } catch (const std::exception&) {
+      // Only the next download's savings depend on the note; this one goes on.
+    }
+  }
 }
 
 int TForm2::HTTPClientInput(const QByteArray& block) {
@@ -65,14 +80,18 @@ int TForm2::HTTPClientInput(const QByteArray& block) {
 void TForm2::HTTPClientDoneInput() {
   const double costPerKb = CostPerKb();
   try {
-    std::uint64_t fullSize = ContentLength != 0 ? GzipTrailerSize(ReplyData, ContentLength) : 0;
+    const std::string document = RepeatDocument(ReplyData, announcedCopy_, requestedFeed_);
+    // A decoded reply has no gzip trailer: the document's own size stands in for it.
+    std::uint64_t fullSize = document != ReplyData ? document.size()
+                             : ContentLength != 0  ? GzipTrailerSize(ReplyData, ContentLength)
+                                                   : 0;
     if (ContentLength == 0) {
       ContentLength = static_cast<std::int64_t>(ReplyData.size());
     }
     int documentSize = 0;
     FeedReadResult result = FeedReadResult::Unreadable;
     Form5->ChangeItems([&](FeedItemList& items) {
-      result = StoreFeedReply(ReplyData, requestedFeed_, documentSize, items);
+      result = StoreFeedReply(document, requestedFeed_, documentSize, items);
       return true;
     });
     ProgressBar1->setValue(ProgressBar1->maximum());

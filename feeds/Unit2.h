@@ -75,6 +75,9 @@ class TForm2 : public QWidget {
   std::int64_t ContentLength = 0;
   // The feed the running request was sent for: its reply is stored under this name.
   std::string requestedFeed_;
+  // The server it went to, and whether the request said which copy the reader holds.
+  std::string requestedServer_;
+  bool announcedCopy_ = false;
 };
 
 }  // namespace lentix

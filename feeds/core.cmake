@@ -6,6 +6,7 @@ lentix_core_library(feeds
   feeds/Gunzip.cpp
   feeds/OfflineCopy.cpp
   feeds/QuoteEntityFixer.cpp
+  feeds/RepeatDownload.cpp
   feeds/ReplyStore.cpp
   feeds/Savings.cpp
-  DEPS lentix_core_xml lentix_core_reading lentix_core_config lentix_core_app ZLIB::ZLIB)
+  DEPS lentix_core_xml lentix_core_reading lentix_core_config lentix_core_app lentix_core_net ZLIB::ZLIB)

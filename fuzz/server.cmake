@@ -1,10 +1,11 @@
 # The server's conversion as the reader reads its replies: from publisher bytes
-# (fuzz/server/PublisherFuzzer.cpp) and from arbitrary item values, slim against full
-# (fuzz/server/SlimFuzzer.cpp).
+# (fuzz/server/PublisherFuzzer.cpp) and from arbitrary plain texts, each shown as the server meant
+# it (fuzz/server/SlimFuzzer.cpp).
 add_library(lentix_fuzz_server_support STATIC ${PROJECT_SOURCE_DIR}/fuzz/server/ReplyReading.cpp)
 target_include_directories(lentix_fuzz_server_support PUBLIC ${PROJECT_SOURCE_DIR}/fuzz/feeds
   ${PROJECT_SOURCE_DIR}/fuzz/server)
-target_link_libraries(lentix_fuzz_server_support PUBLIC lentix_core_feeds lentix_fuzz_feeds_support)
+target_link_libraries(lentix_fuzz_server_support PUBLIC lentix_core_feeds lentix_server_reply
+  lentix_fuzz_feeds_support)
 foreach(fuzzer slim publisher target file)
   file(COPY ${PROJECT_SOURCE_DIR}/fuzz/server/seeds/${fuzzer}/
        DESTINATION ${CMAKE_CURRENT_BINARY_DIR}/server_${fuzzer}_fuzzer_corpus)

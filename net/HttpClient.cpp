@@ -20,7 +20,8 @@ void TLHTTPClientComponent::SendRequest() {
   tlsErrors_.clear();
   std::string bytes;
   try {
-    bytes = RequestBytes({host_.toStdString(), uri_.toStdString(), port_, tls_});
+    bytes = RequestBytes({host_.toStdString(), uri_.toStdString(), port_, tls_},
+                         headerLine_.toStdString());
   } catch (const std::invalid_argument& e) {
     // Reported like any other failure: later, through the event loop.
     QMetaObject::invokeMethod(

@@ -12,9 +12,9 @@ class QTcpSocket;
 
 namespace lentix {
 
-// The HTTP client of the download: sends one GET with only a Host header to the host, URI and
-// port set beforehand (over TLS with certificate checks when TLS is set) and reports the reply
-// through the Qt event loop:
+// The HTTP client of the download: sends one GET with a Host header (and the one line set) to the
+// host, URI and port set beforehand (over TLS with certificate checks when TLS is set) and reports
+// the reply through the Qt event loop:
 //   processHeaders  the reply head has been read (ResponseHeader answers from now on);
 //   input(block)    a block of body bytes, chunk framing already removed;
 //   doneInput       the whole body has arrived (Content-Length reached, last chunk, or the
@@ -32,6 +32,8 @@ class TLHTTPClientComponent : public QObject {
   void SetURI(const QString& uri) { uri_ = uri; }
   void SetPort(int port) { port_ = port; }
   void SetTls(bool tls) { tls_ = tls; }
+  // One more header line for the next requests (without CR LF); empty for none.
+  void SetHeaderLine(const QString& line) { headerLine_ = line; }
   const QString& Host() const { return host_; }
   const QString& URI() const { return uri_; }
   int Port() const { return port_; }
@@ -65,6 +67,7 @@ class TLHTTPClientComponent : public QObject {
   QString uri_ = "/";
   int port_ = 80;
   bool tls_ = false;
+  QString headerLine_;
 
   QPointer<QTcpSocket> socket_;
   std::unique_ptr<HttpResponseParser> parser_;

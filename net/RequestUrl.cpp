@@ -1,5 +1,6 @@
 #include "net/RequestUrl.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -64,7 +65,7 @@ RequestTarget SplitRequestUrl(std::string_view requestUrl) {
   return {std::string(host), PercentEncodeBelow0x21(path), port, tls};
 }
 
-std::string RequestBytes(const RequestTarget& target) {
+std::string RequestBytes(const RequestTarget& target, std::string_view headerLine) {
   for (const char c : target.host) {
     if (BreaksLine(static_cast<unsigned char>(c))) {
       throw std::invalid_argument("the server's host name holds a blank or a control character");
@@ -79,7 +80,15 @@ std::string RequestBytes(const RequestTarget& target) {
   if (target.port != 80) {
     bytes += ':' + std::to_string(target.port);
   }
-  bytes += "\r\n\r\n";
+  bytes += "\r\n";
+  if (!headerLine.empty()) {
+    if (std::any_of(headerLine.begin(), headerLine.end(),
+                    [](char c) { return c == '\r' || c == '\n'; })) {
+      throw std::invalid_argument("a header line holds a line break");
+    }
+    bytes.append(headerLine).append("\r\n");
+  }
+  bytes += "\r\n";
   return bytes;
 }
 

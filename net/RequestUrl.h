@@ -25,8 +25,9 @@ struct RequestTarget {
 RequestTarget SplitRequestUrl(std::string_view requestUrl);
 
 // Exactly the bytes of the request on the wire: "GET <path> HTTP/1.1", the Host line (with
-// ":<port>" when the port is not 80) and an empty line. Throws std::invalid_argument when the host
-// holds blanks or control bytes or the path holds bytes below 0x21.
-std::string RequestBytes(const RequestTarget& target);
+// ":<port>" when the port is not 80), headerLine with its CR LF when it is not empty, and an empty
+// line. Throws std::invalid_argument when the host holds blanks or control bytes, the path holds
+// bytes below 0x21 or headerLine a line break.
+std::string RequestBytes(const RequestTarget& target, std::string_view headerLine = {});
 
 }  // namespace lentix

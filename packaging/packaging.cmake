@@ -25,15 +25,29 @@ add_custom_command(OUTPUT ${icon_files}
   COMMAND ${Python3_EXECUTABLE} -B ${packaging_source}/draw_icon.py ${packaging_build}
   DEPENDS ${packaging_source}/draw_icon.py
   COMMENT "Drawing the Lentix icon")
-add_custom_command(OUTPUT ${packaging_build}/lentix-server.1.gz
-  COMMAND gzip -9n -c ${packaging_source}/lentix-server.1 > ${packaging_build}/lentix-server.1.gz
-  DEPENDS ${packaging_source}/lentix-server.1)
-add_custom_target(lentix_packaging_files ALL
-  DEPENDS ${icon_files} ${packaging_build}/lentix-server.1.gz)
+# Debian keeps manual pages and changelogs gzipped, without a time stamp (-n) so that builds
+# repeat byte for byte.
+set(gzipped_files)
+foreach(file lentix-launch.1 lentix-server.1 changelog)
+  add_custom_command(OUTPUT ${packaging_build}/${file}.gz
+    COMMAND gzip -9n -c ${packaging_source}/${file} > ${packaging_build}/${file}.gz
+    DEPENDS ${packaging_source}/${file})
+  list(APPEND gzipped_files ${packaging_build}/${file}.gz)
+endforeach()
+add_custom_target(lentix_packaging_files ALL DEPENDS ${icon_files} ${gzipped_files})
+
+# The changelog's latest entry names the version the packages get.
+file(STRINGS ${packaging_source}/changelog changelog_head LIMIT_COUNT 1)
+if(NOT changelog_head MATCHES "^lentix \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog starts with \"${changelog_head}\"; its latest entry "
+    "must be version ${PROJECT_VERSION}")
+endif()
 
 install(TARGETS lentix lentix-setup RUNTIME DESTINATION ${LENTIX_READER_DIR} COMPONENT reader)
 install(FILES ${packaging_build}/Lentix.ini DESTINATION ${LENTIX_STARTING_DIR} COMPONENT reader)
 install(PROGRAMS ${packaging_build}/lentix-launch DESTINATION ${CMAKE_INSTALL_BINDIR}
+  COMPONENT reader)
+install(FILES ${packaging_build}/lentix-launch.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
   COMPONENT reader)
 install(FILES ${packaging_source}/lentix.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT reader)
@@ -42,6 +56,15 @@ install(FILES ${packaging_build}/lentix.svg DESTINATION ${icon_dir}/scalable/app
 foreach(side 48 128)
   install(FILES ${packaging_build}/lentix-${side}.png DESTINATION ${icon_dir}/${side}x${side}/apps
     RENAME lentix.png COMPONENT reader)
+endforeach()
+
+foreach(component reader server)
+  set(package lentix)
+  if(component STREQUAL server)
+    set(package lentix-server)
+  endif()
+  install(FILES ${packaging_source}/copyright ${packaging_build}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
 endforeach()
 
 if(TARGET lentix-server)
@@ -70,9 +93,20 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_READER_PACKAGE_NAME lentix)
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME lentix-server)
-# Without a font the reader's texts are empty boxes; these are the faces its screens are measured
-# with (MS Sans Serif and Tahoma from fonts-wine).
-set(CPACK_DEBIAN_READER_PACKAGE_RECOMMENDS "fonts-wine, fonts-liberation2, fonts-dejavu-core")
+# Both packages come from one source, whose changelog they carry.
+set(CPACK_DEBIAN_PACKAGE_SOURCE lentix)
+# The server's package creates the system user the service runs as (adduser), enables the
+# service and starts it, as Debian does for the services it ships.
+set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS adduser)
+set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA ${packaging_source}/server-scripts/postinst
+  ${packaging_source}/server-scripts/prerm ${packaging_source}/server-scripts/postrm)
+set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Without a font the reader's texts are empty boxes. fonts-wine, fonts-liberation2: the faces its
+# screens are measured with. The rest cover the scripts feeds are written in, in about 11 MB:
+# DejaVu (Latin, Greek, Cyrillic, Arabic, Hebrew, Armenian), WenQuanYi Micro Hei (Chinese,
+# Japanese, Korean), Loma (Thai), Symbola (symbols and emoji).
+set(CPACK_DEBIAN_READER_PACKAGE_RECOMMENDS "fonts-wine, fonts-liberation2, fonts-dejavu-core, \
+fonts-wqy-microhei, fonts-tlwg-loma-otf, fonts-symbola")
 set(CPACK_COMPONENT_READER_DESCRIPTION "news-feed reader that saves mobile data
 Lentix reads news feeds through a compression server and shows how many
 kilobytes, and how much money, each download saved. Feeds can be imported

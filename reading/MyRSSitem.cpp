@@ -1,6 +1,6 @@
 #include "reading/MyRSSitem.h"
 
-#include "reading/HtmlToText.h"
+#include "text/HtmlToText.h"
 
 namespace lentix {
 

@@ -117,7 +117,7 @@ void TForm5::ChangeItems(const std::function<bool(FeedItemList&)>& change) {
 void TForm5::Image1Click() {
   Form6->Memo1->setPlainText(memoHTML->toPlainText());
   Form6->Memo1->moveCursor(QTextCursor::Start);
-  Form6->exec();
+  ExecOver(*Form6, *this);
 }
 
 void TForm5::Image2Click() { BringToFront(*Form2, Form2->editurl); }

@@ -1,13 +1,3 @@
 lentix_core_library(reading
-  reading/ByteScan.cpp
-  reading/CharTable.cpp
-  reading/EntityTable.cpp
-  reading/HTMLParam.cpp
-  reading/HTMLParser.cpp
-  reading/HTMLTag.cpp
-  reading/HTMLText.cpp
-  reading/HtmlToText.cpp
   reading/MyRSSitem.cpp
-  reading/PendingBytes.cpp
-  reading/TextArena.cpp
-  reading/TextCleaning.cpp)
+  DEPS lentix_core_text)

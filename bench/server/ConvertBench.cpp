@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "reading/HtmlToText.h"
 #include "server/convert/Convert.h"
 #include "server/reply/Gzip.h"
 #include "server/reply/ReplyDocument.h"
 #include "server/worker/WorkerPool.h"
+#include "text/HtmlToText.h"
 
 namespace lentix {
 
@@ -43,10 +43,11 @@ void ConvertCold(const std::string& body) {
   if (!feed) {
     return;
   }
+  const lentix::server::ReaderFeed shown = lentix::server::EncodeForReader(*feed);
   benchmark::DoNotOptimize(
-      lentix::server::GzipCompress(lentix::server::BuildReplyDocument(*feed, body.size())));
+      lentix::server::GzipCompress(lentix::server::BuildReplyDocument(shown, body.size())));
   benchmark::DoNotOptimize(
-      lentix::server::GzipCompress(lentix::server::BuildSlimDocument(*feed, body.size())));
+      lentix::server::GzipCompress(lentix::server::BuildSlimDocument(shown, body.size())));
 }
 
 void BM_CorpusColdConversion(benchmark::State& state) {
@@ -154,7 +155,7 @@ void BM_CorpusReadingFigures(benchmark::State& state) {
         continue;
       }
       ++served;
-      for (const auto& item : feed->items) {
+      for (const auto& item : lentix::server::EncodeForReader(*feed).items) {
         ++items;
         for (const std::string* value : {&item.title, &item.description}) {
           const std::string shown = HtmlToText(*value);

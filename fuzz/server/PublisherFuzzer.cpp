@@ -58,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
   }
-  const std::string full = lentix::server::BuildReplyDocument(*feed, 1234);
-  const std::string slim = lentix::server::BuildSlimDocument(*feed, 1234);
+  const lentix::server::ReaderFeed encoded = lentix::server::EncodeForReader(*feed);
+  const std::string full = lentix::server::BuildReplyDocument(encoded, 1234);
+  const std::string slim = lentix::server::BuildSlimDocument(encoded, 1234);
   if (slim.size() > full.size()) {
     FuzzFail("slim document bigger than the full one", input);
   }
@@ -69,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (ReadReplyAsReader(slim, input) != shown) {
     FuzzFail("slim reads differently", input);
+  }
+  if (!ShowsTheMeantTexts(*feed, shown)) {
+    FuzzFail("the reader shows other texts than the server meant", input);
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "FuzzTempFile.h"
 #include "feeds/FeedDocument.h"
+#include "server/reply/ReaderMarkup.h"
 
 namespace lentix {
 
@@ -29,6 +30,27 @@ Reading ReadReplyAsReader(const std::string& document, std::string_view input) {
     reading.emplace_back(items.ItemAt(i).Title(), items.ItemAt(i).Description());
   }
   return reading;
+}
+
+namespace {
+
+bool ShownAsMeant(const std::string& shown, const std::string& meant) {
+  return shown == meant || !server::EncodeReaderText(meant);
+}
+
+}  // namespace
+
+bool ShowsTheMeantTexts(const server::TextFeed& feed, const Reading& shown) {
+  if (shown.size() != feed.items.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (!ShownAsMeant(shown[i].first, feed.items[i].title) ||
+        !ShownAsMeant(shown[i].second, feed.items[i].description)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace lentix

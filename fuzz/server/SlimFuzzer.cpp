@@ -1,13 +1,15 @@
-// Arbitrary titles and descriptions: the reader lists the same items with the same texts from the
-// slim reply as from the full one, and the slim document is never the bigger of the two.
+// Arbitrary plain-text titles and descriptions, encoded once for the reader: it shows each as the
+// server meant it, lists the same from the slim reply as from the full one, and the slim document
+// is never the bigger of the two.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ReplyReading.h"
+#include "server/reply/ReaderFeed.h"
 #include "server/reply/ReplyDocument.h"
-#include "server/text/Utf8.h"
+#include "text/Utf8.h"
 
 namespace lentix {
 
@@ -16,7 +18,7 @@ namespace {
 // Values as the server holds them after reading a publisher's document: UTF-8 without the
 // control characters XML cannot carry, never blank (every item gets a title and a description).
 bool IsServerText(std::string_view text) {
-  if (!lentix::server::IsValidUtf8(text) || text.find("\xEF\xBF\xBE") != text.npos ||
+  if (!lentix::IsValidUtf8(text) || text.find("\xEF\xBF\xBE") != text.npos ||
       text.find("\xEF\xBF\xBF") != text.npos) {
     return false;
   }
@@ -50,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     start = end + 1;
   }
-  lentix::server::Feed feed;
+  lentix::server::TextFeed feed;
   for (std::size_t i = 0; i < values.size(); i += 2) {
     const std::string_view description = i + 1 < values.size() ? values[i + 1] : "";
     if (!IsServerText(values[i]) || !IsServerText(description)) {
@@ -58,13 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     feed.items.push_back({NotBlank(values[i], 't'), NotBlank(description, 'd'), ""});
   }
-  const std::string full = lentix::server::BuildReplyDocument(feed, 1234);
-  const std::string slim = lentix::server::BuildSlimDocument(feed, 1234);
+  const lentix::server::ReaderFeed encoded = lentix::server::EncodeForReader(feed);
+  const std::string full = lentix::server::BuildReplyDocument(encoded, 1234);
+  const std::string slim = lentix::server::BuildSlimDocument(encoded, 1234);
   if (slim.size() > full.size()) {
     FuzzFail("slim document bigger than the full one", input);
   }
-  if (ReadReplyAsReader(slim, input) != ReadReplyAsReader(full, input)) {
+  const Reading shown = ReadReplyAsReader(full, input);
+  if (ReadReplyAsReader(slim, input) != shown) {
     FuzzFail("slim reads differently", input);
+  }
+  if (!ShowsTheMeantTexts(feed, shown)) {
+    FuzzFail("the reader shows other texts than the server meant", input);
   }
   return 0;
 }

@@ -6,20 +6,20 @@
 
 namespace lentix::server {
 
-std::optional<Feed> ConvertPublisherDocument(std::string_view body, std::string_view content_type,
-                                             std::string* error, ConversionGuard guard) {
-  std::optional<Feed> feed =
-      ReadFeed(DecodeToUtf8(body, CharsetOfContentType(content_type)), error, guard);
-  if (!feed) {
+std::optional<TextFeed> ConvertPublisherDocument(std::string_view body,
+                                                 std::string_view content_type, std::string* error,
+                                                 ConversionGuard guard) {
+  const Utf8Document document = DecodeToUtf8(body, CharsetOfContentType(content_type));
+  std::optional<MarkupFeed> read = ReadFeed(document, error, guard);
+  if (!read) {
     return std::nullopt;
   }
-  RenderTexts(*feed);
-  CompleteItems(*feed);
-  if (feed->items.empty()) {
+  TextFeed feed = RenderTexts(std::move(*read));
+  CompleteItems(feed);
+  if (feed.items.empty()) {
     *error = "the feed has no items";
     return std::nullopt;
   }
-  EncodeForReader(*feed);
   return feed;
 }
 

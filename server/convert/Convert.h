@@ -8,11 +8,13 @@
 
 namespace lentix::server {
 
-// The publisher's document as the items the reader will list: decoded to UTF-8, repaired for
-// the XML parser, read in whichever feed format it is, and every item given a title and a
-// description. Nothing when it is no feed or has no item, or `guard` stopped it; `error` then
-// says why.
-std::optional<Feed> ConvertPublisherDocument(std::string_view body, std::string_view content_type,
-                                             std::string* error, ConversionGuard guard = {});
+// The publisher's document as the items the reader will list, in plain text: decoded to UTF-8,
+// repaired for the XML parser, read in whichever feed format it is, its HTML read as a browser
+// shows it, and every item given a title. Nothing when it is no feed or has no item, or `guard`
+// stopped it; `error` then says why. The reply encodes the texts for the reader
+// (EncodeForReader).
+std::optional<TextFeed> ConvertPublisherDocument(std::string_view body,
+                                                 std::string_view content_type, std::string* error,
+                                                 ConversionGuard guard = {});
 
 }  // namespace lentix::server

@@ -4,17 +4,30 @@
 
 namespace lentix::server {
 
-// One publisher item; title and description hold HTML source (as read, then as the reader
-// expects it once converted), plain text while the texts are being completed.
-struct FeedItem {
+// A feed at one stage of the conversion. The stage is part of the type, so text of one kind can
+// never be passed where another is meant: HTML source is not plain text, and neither is the
+// markup written for the reader.
+template <typename Stage>
+struct ItemOf {
   std::string title;
   std::string description;
   std::string link;
 };
 
-struct Feed {
+template <typename Stage>
+struct FeedOf {
   std::string title;
-  std::vector<FeedItem> items;
+  std::vector<ItemOf<Stage>> items;
 };
+
+// As the publisher wrote it: titles and descriptions are HTML source.
+struct Markup;
+using MarkupItem = ItemOf<Markup>;
+using MarkupFeed = FeedOf<Markup>;
+
+// As the reader must show it: titles and descriptions are plain text.
+struct PlainText;
+using TextItem = ItemOf<PlainText>;
+using TextFeed = FeedOf<PlainText>;
 
 }  // namespace lentix::server

@@ -13,8 +13,8 @@ std::string StringField(const nlohmann::json& object, const char* key) {
 
 }  // namespace
 
-std::optional<Feed> ReadJsonFeed(std::string_view utf8, std::string* error,
-                                 ConversionGuard& guard) {
+std::optional<MarkupFeed> ReadJsonFeed(std::string_view utf8, std::string* error,
+                                       ConversionGuard& guard) {
   std::optional<std::string> stopped;
   const auto check = [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
     stopped = guard.Stop(static_cast<size_t>(depth));  // stays set once set
@@ -33,7 +33,7 @@ std::optional<Feed> ReadJsonFeed(std::string_view utf8, std::string* error,
     *error = "JSON document is not a JSON Feed";
     return std::nullopt;
   }
-  Feed feed;
+  MarkupFeed feed;
   feed.title = StringField(doc, "title");
   auto items = doc.find("items");
   if (items == doc.end() || !items->is_array()) {
@@ -43,7 +43,7 @@ std::optional<Feed> ReadJsonFeed(std::string_view utf8, std::string* error,
     if (!entry.is_object()) {
       continue;
     }
-    FeedItem item;
+    MarkupItem item;
     // JSON Feed titles and text fields are plain text; the reader reads HTML.
     item.title = EscapeHtmlText(StringField(entry, "title"));
     item.description = StringField(entry, "content_html");

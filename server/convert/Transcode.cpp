@@ -11,7 +11,7 @@
 
 #include <uchardet/uchardet.h>
 #include "server/text/TextRepair.h"
-#include "server/text/Utf8.h"
+#include "text/Utf8.h"
 
 namespace lentix::server {
 namespace {
@@ -264,7 +264,9 @@ std::string CharsetOfContentType(std::string_view content_type) {
   return value;
 }
 
-std::string DecodeToUtf8(std::string_view document, std::string_view http_charset) {
+namespace {
+
+std::string DecodedText(std::string_view document, std::string_view http_charset) {
   const std::string sniffed = SniffedEncoding(document);
   if (!sniffed.empty() && sniffed != "utf-8") {
     size_t faults = 0;
@@ -298,6 +300,12 @@ std::string DecodeToUtf8(std::string_view document, std::string_view http_charse
     }
   }
   return RepairUtf8(document);
+}
+
+}  // namespace
+
+Utf8Document DecodeToUtf8(std::string_view document, std::string_view http_charset) {
+  return {DecodedText(document, http_charset)};
 }
 
 }  // namespace lentix::server

@@ -1,6 +1,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "server/convert/FeedReader.h"
 #include "server/convert/XmlPrepare.h"
 #include "server/text/HtmlText.h"
+#include "text/Utf8.h"
 
 namespace lentix::server {
 namespace {
@@ -85,7 +87,7 @@ enum class Capture {
   Html,    // its text is HTML already (RSS, Atom type="html")
   Plain,   // its text is plain text (Atom type="text"): HTML-escaped, lines kept
   Markup,  // its child elements are the mark-up (Atom type="xhtml", xhtml:body)
-  Base64,  // base64 of HTML (Atom mode="base64")
+  Base64,  // base64 (Atom mode="base64", or a media type that is neither text nor XML)
   Skip,    // not text (an image, say): nothing to show
   Sniff,   // no type said: HTML when it holds tags (publishers forget the type), else plain
 };
@@ -94,7 +96,7 @@ Capture AtomCapture(const xmlNode* node) {
   const std::string_view type = Attribute(node, "type");
   const std::string_view mode = Attribute(node, "mode");
   if (mode == "base64") {
-    return type.starts_with("text/") ? Capture::Base64 : Capture::Skip;
+    return Capture::Base64;
   }
   if (type == "xhtml" || type == "application/xhtml+xml" || mode == "xml") {
     return Capture::Markup;
@@ -108,8 +110,11 @@ Capture AtomCapture(const xmlNode* node) {
   if (type == "text" || type == "text/plain") {
     return Capture::Plain;
   }
-  // Any other media type is base64 of that type: text only when it is text.
-  return type.starts_with("text/") ? Capture::Base64 : Capture::Skip;
+  if (type.ends_with("/xml") || type.ends_with("+xml")) {
+    return Capture::Markup;  // XML media types are written inline, not in base64
+  }
+  // Any other media type is base64 of that type; what it decodes to is shown when it is text.
+  return Capture::Base64;
 }
 
 // A title without a type is text, as Atom says: titles rarely carry mark-up, "<" in them is
@@ -185,6 +190,14 @@ bool LooksLikeHtml(std::string_view text) {
   return false;
 }
 
+// Whether decoded bytes are text: UTF-8 without the control bytes no text holds.
+bool IsText(std::string_view bytes) {
+  return IsValidUtf8(bytes) && std::ranges::none_of(bytes, [](char c) {
+           const auto byte = static_cast<unsigned char>(c);
+           return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
+         });
+}
+
 std::string ContentOf(const xmlNode* node, Capture capture) {
   std::string out;
   switch (capture) {
@@ -202,8 +215,13 @@ std::string ContentOf(const xmlNode* node, Capture capture) {
       std::string encoded;
       AppendChildrenMarkup(node, true, encoded);
       out = DecodeBase64(encoded);
-      if (Attribute(node, "type") == "text/plain") {
+      const std::string_view type = Attribute(node, "type");
+      if (type == "text/plain") {
         out = HtmlOfPlainText(out);
+      } else if (!type.starts_with("text/")) {
+        // Publishers label text "application/octet-stream" too: text is shown as text is
+        // without a type; anything else (an image) has nothing to show.
+        out = !IsText(out) ? std::string() : LooksLikeHtml(out) ? out : HtmlOfPlainText(out);
       }
       break;
     }
@@ -244,8 +262,8 @@ struct Candidates {
     }
   }
 
-  FeedItem Choose() && {
-    FeedItem item;
+  MarkupItem Choose() && {
+    MarkupItem item;
     for (std::string* t : {&title, &dc_title, &media_title, &itunes_title}) {
       Keep(item.title, *t);
     }
@@ -307,7 +325,7 @@ bool ReadCommonChild(const xmlNode* child, const Name& name, Candidates& c) {
   return true;
 }
 
-FeedItem ReadRssItem(const xmlNode* item) {
+MarkupItem ReadRssItem(const xmlNode* item) {
   Candidates c;
   for (const xmlNode* child = item->children; child; child = child->next) {
     if (child->type != XML_ELEMENT_NODE) {
@@ -331,7 +349,7 @@ FeedItem ReadRssItem(const xmlNode* item) {
   return std::move(c).Choose();
 }
 
-FeedItem ReadAtomEntry(const xmlNode* entry) {
+MarkupItem ReadAtomEntry(const xmlNode* entry) {
   Candidates c;
   for (const xmlNode* child = entry->children; child; child = child->next) {
     if (child->type != XML_ELEMENT_NODE) {
@@ -362,7 +380,7 @@ FeedItem ReadAtomEntry(const xmlNode* entry) {
 
 // RSS items wherever the RSS flavour puts them (rss/channel/item, rdf:RDF/item), never inside
 // another item; the first channel title.
-void ReadRss(const xmlNode* node, Feed& feed) {
+void ReadRss(const xmlNode* node, MarkupFeed& feed) {
   for (const xmlNode* child = node->children; child; child = child->next) {
     if (child->type != XML_ELEMENT_NODE) {
       continue;
@@ -381,7 +399,7 @@ void ReadRss(const xmlNode* node, Feed& feed) {
   }
 }
 
-void ReadAtom(const xmlNode* root, Feed& feed) {
+void ReadAtom(const xmlNode* root, MarkupFeed& feed) {
   for (const xmlNode* child = root->children; child; child = child->next) {
     if (child->type != XML_ELEMENT_NODE) {
       continue;
@@ -482,8 +500,8 @@ std::optional<std::string> GuardStop(const xmlNode* root, ConversionGuard& guard
 // The parser's own depth limit (libxml2 without XML_PARSE_HUGE).
 constexpr int kParserMaxDepth = 256;
 
-std::optional<Feed> ReadPreparedXml(const std::string& utf8, std::string* error,
-                                    ConversionGuard& guard) {
+std::optional<MarkupFeed> ReadPreparedXml(const std::string& utf8, std::string* error,
+                                          ConversionGuard& guard) {
   static const bool kLoaderSet = [] {
     xmlSetExternalEntityLoader(&RefuseExternalEntity);
     return true;
@@ -528,7 +546,7 @@ std::optional<Feed> ReadPreparedXml(const std::string& utf8, std::string* error,
     *error = std::move(*stop);
     return std::nullopt;
   }
-  Feed feed;
+  MarkupFeed feed;
   const Name name = NameOf(root);
   if (name.local == "feed" && IsAtomNamespace(name.ns)) {
     ReadAtom(root, feed);
@@ -543,9 +561,10 @@ std::optional<Feed> ReadPreparedXml(const std::string& utf8, std::string* error,
 
 }  // namespace
 
-std::optional<Feed> ReadXmlFeed(std::string_view utf8, std::string* error, ConversionGuard& guard) {
+std::optional<MarkupFeed> ReadXmlFeed(std::string_view utf8, std::string* error,
+                                      ConversionGuard& guard) {
   const std::string prepared = PrepareXml(utf8);
-  std::optional<Feed> feed = ReadPreparedXml(prepared, error, guard);
+  std::optional<MarkupFeed> feed = ReadPreparedXml(prepared, error, guard);
   const std::vector<size_t> starts = ItemStarts(prepared);
   if (feed && feed->items.size() >= starts.size()) {
     return feed;
@@ -557,7 +576,7 @@ std::optional<Feed> ReadXmlFeed(std::string_view utf8, std::string* error, Conve
   if (root.empty() || root.size() > kLongestRootTag) {
     return feed;
   }
-  Feed items;
+  MarkupFeed items;
   for (size_t k = 0; k < starts.size(); ++k) {
     if (std::optional<std::string> stop = guard.Stop(0)) {
       *error = std::move(*stop);
@@ -567,8 +586,8 @@ std::optional<Feed> ReadXmlFeed(std::string_view utf8, std::string* error, Conve
     std::string one(root);
     one.append(prepared, starts[k], end - starts[k]);
     std::string ignored;
-    if (std::optional<Feed> read = ReadPreparedXml(one, &ignored, guard)) {
-      for (FeedItem& item : read->items) {
+    if (std::optional<MarkupFeed> read = ReadPreparedXml(one, &ignored, guard)) {
+      for (MarkupItem& item : read->items) {
         items.items.push_back(std::move(item));
       }
     }

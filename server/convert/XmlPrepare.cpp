@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "server/text/HtmlEntities.h"
-#include "server/text/Utf8.h"
+#include "text/Utf8.h"
 
 namespace lentix::server {
 namespace {

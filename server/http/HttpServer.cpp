@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "net/ReplyCodec.h"
 #include "server/http/Pages.h"
 #include "server/http/RequestLog.h"
 #include "server/http/ServedFiles.h"
@@ -132,6 +133,8 @@ struct HttpServer::Request {
   bool lean_head = false;
   bool validators = false;
   std::string if_none_match;
+  // The tag of the copy a reader holds (empty: none), when it sent one (docs/protocol.md).
+  std::optional<std::string> held;
   // Set by the worker that fetched the feed while the connection was suspended.
   std::optional<Answer> answer;
 };
@@ -203,7 +206,8 @@ struct Handlers {
     if (request.lean_head) {
       answer.content_type.clear();
       std::erase_if(answer.headers, [](const auto& header) {
-        return std::strcmp(header.first, MHD_HTTP_HEADER_RETRY_AFTER) != 0;
+        return std::strcmp(header.first, MHD_HTTP_HEADER_RETRY_AFTER) != 0 &&
+               std::strcmp(header.first, kRepeatHeader) != 0;
       });
     } else if (request.validators) {
       answer.headers.emplace_back(MHD_HTTP_HEADER_DATE, HttpDate(std::chrono::system_clock::now()));
@@ -268,6 +272,10 @@ struct Handlers {
     if (if_none_match != nullptr) {
       request.if_none_match = if_none_match;
     }
+    if (const char* held =
+            MHD_lookup_connection_value(connection, MHD_HEADER_KIND, kRepeatHeader)) {
+      request.held = held;
+    }
     if (std::optional<ServiceResult> fresh = server.service_.Fresh(url)) {
       return ResultAnswer(server, request, url, *fresh);
     }
@@ -311,6 +319,21 @@ struct Handlers {
       return answer;
     }
     server.stats_.CountReply(url, reply);
+    if (request.held) {
+      answer.content_type = "application/zstd";
+      try {
+        answer.body = server.repeat_.Answer(url, reply.body_etag, reply.gzip, *request.held);
+      } catch (const std::exception& e) {
+        return TextAnswer(MHD_HTTP_INTERNAL_SERVER_ERROR, std::string("zstd reply: ") + e.what());
+      }
+      // Built for this reader's copy: no cache may hand it to another.
+      answer.headers = {{MHD_HTTP_HEADER_CACHE_CONTROL, "no-store"}};
+      return answer;
+    }
+    server.repeat_.Remember(url, reply.body_etag, reply.gzip);
+    answer.headers.emplace_back(kRepeatHeader, "1");
+    // A cache in front must not answer a request naming a copy with this body.
+    answer.headers.emplace_back(MHD_HTTP_HEADER_VARY, kRepeatHeader);
     answer.content_type = "application/gzip";
     answer.reply = result.reply;
     return answer;

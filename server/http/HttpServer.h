@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "server/delta/RepeatReplies.h"
 #include "server/http/Options.h"
 #include "server/service/FeedService.h"
 #include "server/service/SelfRequest.h"
@@ -53,6 +54,7 @@ class HttpServer {
   ServerOptions options_;
   FeedService service_;
   ServerStats stats_;
+  RepeatReplies repeat_;
   MHD_Daemon* daemon_ = nullptr;
   OwnEndpoint own_;  // set by Start
   std::mutex workers_mutex_;

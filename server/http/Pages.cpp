@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "server/text/HtmlText.h"
-#include "server/text/Utf8.h"
+#include "text/Utf8.h"
 
 namespace lentix::server {
 namespace {

@@ -1,6 +1,5 @@
 #include "server/reply/ReplyDocument.h"
 
-#include "server/reply/SlimReply.h"
 #include "server/text/HtmlText.h"
 
 namespace lentix::server {
@@ -28,10 +27,10 @@ constexpr std::string_view kDocumentTail = "</channel></rss></Lentix>";
 
 }  // namespace
 
-std::string BuildReplyDocument(const Feed& feed, uint64_t original_size) {
+std::string BuildReplyDocument(const ReaderFeed& feed, uint64_t original_size) {
   std::string out = DocumentHead(original_size);
   AppendElement(out, "title", feed.title);
-  for (const FeedItem& item : feed.items) {
+  for (const ReaderItem& item : feed.items) {
     out += "<item>";
     AppendElement(out, "title", item.title);
     AppendElement(out, "link", item.link);
@@ -42,12 +41,12 @@ std::string BuildReplyDocument(const Feed& feed, uint64_t original_size) {
   return out;
 }
 
-std::string BuildSlimDocument(const Feed& feed, uint64_t original_size) {
+std::string BuildSlimDocument(const ReaderFeed& feed, uint64_t original_size) {
   std::string out = DocumentHead(original_size);
-  for (const FeedItem& item : feed.items) {
+  for (const ReaderItem& item : feed.items) {
     out += "<item>";
-    AppendElement(out, "title", SlimValue(item.title));
-    AppendElement(out, "description", SlimValue(item.description));
+    AppendElement(out, "title", item.title);
+    AppendElement(out, "description", item.description);
     out += "</item>";
   }
   out += kDocumentTail;

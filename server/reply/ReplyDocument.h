@@ -3,17 +3,17 @@
 #include <string>
 #include <string_view>
 
-#include "server/convert/Feed.h"
+#include "server/reply/ReaderFeed.h"
 
 namespace lentix::server {
 
 // The reply document in UTF-8, without declaration: <Lentix><originalSize>N</originalSize>
 // <rss version="2.0"><channel>, the channel title, then each item's title, link and
 // description.
-std::string BuildReplyDocument(const Feed& feed, uint64_t original_size);
+std::string BuildReplyDocument(const ReaderFeed& feed, uint64_t original_size);
 
-// The same document with nothing but what the reader shows: per item, its slim title and slim
-// description (SlimValue); the channel's own elements and the links are left out.
-std::string BuildSlimDocument(const Feed& feed, uint64_t original_size);
+// The same document with nothing but what the reader shows: per item, its title and
+// description; the channel's own elements and the links are left out.
+std::string BuildSlimDocument(const ReaderFeed& feed, uint64_t original_size);
 
 }  // namespace lentix::server

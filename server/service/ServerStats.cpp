@@ -1,6 +1,6 @@
 #include "server/service/ServerStats.h"
 
-#include "server/text/Utf8.h"
+#include "text/Utf8.h"
 
 namespace lentix::server {
 

@@ -9,7 +9,7 @@
 
 #include "server/text/HtmlEntities.h"
 #include "server/text/TextRepair.h"
-#include "server/text/Utf8.h"
+#include "text/Utf8.h"
 
 namespace lentix::server {
 namespace {
@@ -80,6 +80,9 @@ bool IsHidden(GumboTag tag) {
     case GUMBO_TAG_STYLE:
     case GUMBO_TAG_TEMPLATE:
     case GUMBO_TAG_NOSCRIPT:
+    case GUMBO_TAG_IFRAME:  // its text is the fallback mark-up of browsers without frames
+    case GUMBO_TAG_NOEMBED:
+    case GUMBO_TAG_NOFRAMES:
     case GUMBO_TAG_HEAD:
     case GUMBO_TAG_TITLE:
       return true;

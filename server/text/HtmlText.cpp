@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "server/text/HtmlRender.h"
-#include "server/text/Utf8.h"
+#include "text/Utf8.h"
 
 namespace lentix::server {
 namespace {

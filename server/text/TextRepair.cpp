@@ -1,7 +1,7 @@
 #include "server/text/TextRepair.h"
 
-#include "reading/CharTable.h"
-#include "server/text/Utf8.h"
+#include "text/CharTable.h"
+#include "text/Utf8.h"
 
 namespace lentix::server {
 namespace {

@@ -2,26 +2,28 @@
 
 #include "server/convert/Convert.h"
 #include "server/reply/Gzip.h"
+#include "server/reply/ReaderFeed.h"
 #include "server/reply/ReplyDocument.h"
 
 namespace lentix::server {
 
 ConvertedFeed ConvertToReply(std::string_view body, std::string_view content_type, bool slim) {
   ConvertedFeed out;
-  const std::optional<Feed> feed = ConvertPublisherDocument(body, content_type, &out.error);
+  const std::optional<TextFeed> feed = ConvertPublisherDocument(body, content_type, &out.error);
   if (!feed) {
     return out;
   }
-  out.gzip = GzipCompress(BuildReplyDocument(*feed, body.size()));
+  const ReaderFeed shown = EncodeForReader(*feed);
+  out.gzip = GzipCompress(BuildReplyDocument(shown, body.size()));
   if (slim) {
     // Only what the reader shows, unless that saves nothing.
-    std::string slimmed = GzipCompress(BuildSlimDocument(*feed, body.size()));
+    std::string slimmed = GzipCompress(BuildSlimDocument(shown, body.size()));
     if (slimmed.size() < out.gzip.size()) {
       out.gzip = std::move(slimmed);
     }
   }
   out.converted = true;
-  out.title = feed->title;
+  out.title = shown.title;
   out.item_count = feed->items.size();
   return out;
 }

@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/Forms.h"
@@ -24,6 +26,7 @@
 #include "feeds/Unit2.h"
 #include "support/ScreenSetup.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SourcePath.h"
 
 namespace lentix::test {
 namespace {
@@ -88,14 +91,24 @@ class TextsFit : public ::testing::Test {
   ScreenSetup setup;
 };
 
+// In the built-in language and in each shipped language file.
 TEST_F(TextsFit, CaptionsOfTheMainScreenFeedChoiceAndFeedList) {
-  CreatedScreens screens;
-  const std::vector<const QWidget*> controls = {
-      Form1->Label1, Form1->Label2, Form1->Label3,  Form2->Button1, Form2->Button3,
-      Form4->Label1, Form4->Label2, Form4->Button1, Form4->Button2,
-  };
-  for (const QWidget* control : controls) {
-    ExpectCaptionFits(*control);
+  std::vector<std::string> languages = {"ITA"};
+  for (const auto& entry :
+       std::filesystem::directory_iterator(SourceDir() / "config" / "languages")) {
+    languages.push_back(entry.path().string());
+  }
+  for (const std::string& language : languages) {
+    SCOPED_TRACE(language);
+    setup.WriteSettings("[sito]\r\nlanguage=" + language + "\r\n");
+    CreatedScreens screens;
+    const std::vector<const QWidget*> controls = {
+        Form1->Label1, Form1->Label2, Form1->Label3,  Form2->Button1, Form2->Button3,
+        Form4->Label1, Form4->Label2, Form4->Button1, Form4->Button2,
+    };
+    for (const QWidget* control : controls) {
+      ExpectCaptionFits(*control);
+    }
   }
 }
 

@@ -24,7 +24,12 @@ EXPECTED = [
     "share/icons/hicolor/128x128/apps/lentix.png",
     "bin/lentix-server",
     "bin/lentix-convert",
+    "share/man/man1/lentix-launch.1.gz",
+    "share/doc/lentix/copyright",
+    "share/doc/lentix/changelog.gz",
     "share/man/man1/lentix-server.1.gz",
+    "share/doc/lentix-server/copyright",
+    "share/doc/lentix-server/changelog.gz",
     "lib/systemd/system/lentix-server.service",
     "share/doc/lentix-server/examples/lentix-server.default",
     "share/doc/lentix-server/examples/nginx-lentix.conf.in",
@@ -61,13 +66,18 @@ def exit_code(command):
                           timeout=10).returncode
 
 
-def check_man_page(prefix, server, help_text, busy_port):
-    with gzip.open(os.path.join(prefix, "share/man/man1/lentix-server.1.gz"), "rb") as page:
+def man_page_text(prefix, program):
+    """The installed man page rendered as plain text; groff's warnings fail the test."""
+    with gzip.open(os.path.join(prefix, f"share/man/man1/{program}.1.gz"), "rb") as page:
         source = page.read()
     rendered = subprocess.run(["groff", "-man", "-Tascii", "-ww"], input=source,
                               capture_output=True, check=True)
     assert not rendered.stderr, rendered.stderr.decode()
-    text = re.sub(r".\x08", "", rendered.stdout.decode("ascii"))  # overstrike bold/underline
+    return re.sub(r".\x08", "", rendered.stdout.decode("ascii"))  # overstrike bold/underline
+
+
+def check_man_page(prefix, server, help_text, busy_port):
+    text = man_page_text(prefix, "lentix-server")
     for option in re.findall(r"^\s+(--[a-z-]+)", help_text, re.MULTILINE):
         assert option in text, f"the man page misses {option}"
     for endpoint in ("/core.php?", "/index.php", "/index.php?page=manager", "/feeds/"):
@@ -77,6 +87,46 @@ def check_man_page(prefix, server, help_text, busy_port):
     seen = {exit_code([server, "--help"]), exit_code([server, "--no-such-option"]),
             exit_code([server, "--listen", f"127.0.0.1:{busy_port}"])}
     assert seen <= {int(code) for code in documented}, (seen, documented)
+
+
+# Server addresses given to lentix-setup: what the settings get (None: refused), and a word the
+# message must hold.
+ADDRESSES = [
+    ("127.0.0.1:8602", "http://127.0.0.1:8602", "using http://127.0.0.1:8602"),
+    ("localhost:8080/", "http://localhost:8080/", "has no http://"),
+    ("http://127.0.0.1:8602/", "http://127.0.0.1:8602/", ""),
+    ("HTTPS://feeds.example:8443/lentix/", "https://feeds.example:8443/lentix/", ""),
+    ("ftp://127.0.0.1/", None, "must start with http:// or https://"),
+    ("http://", None, "names no host"),
+    ("http://:8080/", None, "names no host"),
+    ("http://127.0.0.1:99999/", None, "bad port"),
+    ("http://127.0.0.1:port/", None, "bad port"),
+    ("http://my server/", None, "blank"),
+]
+
+
+def check_server_addresses(prefix, work):
+    """lentix-setup, and lentix-launch through it, completes a missing http:// and says so, and
+    refuses an address the reader could not use before anything is written."""
+    setup = os.path.join(prefix, "lib/lentix/lentix-setup")
+    settings = os.path.join(work, "addresses", "Lentix.ini")
+    os.makedirs(os.path.dirname(settings))
+    for given, wanted, message in ADDRESSES:
+        with open(settings, "w", encoding="ascii") as old:
+            old.write("[sito]\r\nurl=http://old.example/\r\n")
+        done = subprocess.run([setup, settings, "--server", given], capture_output=True, text=True,
+                              timeout=10)
+        url = configparser.ConfigParser(interpolation=None)
+        url.read(settings, encoding="ascii")
+        assert done.returncode == (0 if wanted else 1), (given, done.returncode, done.stderr)
+        assert url["sito"]["url"] == (wanted or "http://old.example/"), (given, url["sito"]["url"])
+        assert message in done.stderr and (message or not done.stderr), (given, done.stderr)
+    environment = dict(os.environ, XDG_DATA_HOME=os.path.join(work, "launch-data"))
+    launched = subprocess.run([os.path.join(prefix, "bin/lentix-launch"), "--server", "ftp://x/"],
+                              capture_output=True, text=True, env=environment, timeout=10)
+    assert launched.returncode == 1 and "must start with http://" in launched.stderr, launched
+    text = man_page_text(prefix, "lentix-launch")
+    assert "--server" in text and "http://" in text, text
 
 
 def environment_file(path):
@@ -156,7 +206,9 @@ def main():
         finally:
             process.stop()
         check_service(prefix, work)
-    print("install: layout, desktop entry, icons, man page and service unit checked")
+        check_server_addresses(prefix, work)
+    print("install: layout, desktop entry, icons, man pages, service unit and server addresses "
+          "checked")
 
 
 if __name__ == "__main__":

@@ -125,6 +125,37 @@ def run_requests(nginx_port, publisher_port, publisher, on_half):
     return results, time.monotonic() - started
 
 
+def copy_tag(copy):
+    """The tag a reader sends for its copy (docs/protocol.md): 64-bit FNV-1a in hex."""
+    value = 0xcbf29ce484222325
+    for byte in copy:
+        value = ((value ^ byte) * 0x100000001b3) % (1 << 64)
+    return f"{value:016x}"
+
+
+def check_repeat_downloads(nginx_port, publisher_port):
+    """Every feed, through nginx: a reader that names its current copy gets an empty reply, one
+    with no copy the zstd reply; neither reaches the cache, so a plain request still gets gzip."""
+    connection = http.client.HTTPConnection("127.0.0.1", nginx_port, timeout=60)
+
+    def get(path, headers):
+        connection.request("GET", f"/core.php?http://127.0.0.1:{publisher_port}{path}",
+                           headers=headers)
+        reply = connection.getresponse()
+        return reply, reply.read()
+
+    for path in [f"/feed-{n}.xml" for n in range(FEEDS)]:
+        reply, body = get(path, {})
+        assert reply.status == 200 and reply.getheader("L") == "1", (path, reply.getheaders())
+        tag = copy_tag(gzip.decompress(body) + b"\n")
+        for held, expected in ((tag, b""), ("-", b"\x28\xb5\x2f\xfd")):
+            reply, repeat = get(path, {"L": held})
+            assert reply.status == 200 and repeat[:4] == expected, (path, held, repeat[:20])
+            assert reply.getheader("X-Cache-Status") == "BYPASS", reply.getheaders()
+        reply, again = get(path, {})
+        assert again == body, f"{path}: the cache holds a repeat reply"
+
+
 def wrk(url, seconds, work, name):
     output = subprocess.run(["wrk", "-t2", "-c32", f"-d{seconds}s", "--latency", url],
                             capture_output=True, text=True, check=True, timeout=seconds + 30).stdout
@@ -201,6 +232,10 @@ def main():
             assert all(count == 1 for path, count in fetches.items()
                        if path not in interrupted), (fetches, interrupted)
             assert hits >= REQUESTS - FEEDS - len(interrupted), (statuses, interrupted)
+            # With one instance stopped, the other builds the replies of all the feeds.
+            check_repeat_downloads(nginx_port, publisher_port)
+            print("repeat downloads through nginx: unchanged copies get empty replies, "
+                  "none reaches the cache")
             if args.wrk:
                 target = f"/core.php?http://127.0.0.1:{publisher_port}/feed-0.xml"
                 wrk(f"http://127.0.0.1:{nginx_port}{target}", args.wrk, work, "nginx")

@@ -84,6 +84,14 @@ TEST(RequestBytes, RefusesAHostThatWouldSplitTheHeader) {
   }
 }
 
+TEST(RequestBytes, OneMoreHeaderLineGoesBeforeTheEmptyLine) {
+  const RequestTarget target{"srv.example", "/core.php?http://a/", 80, false};
+  EXPECT_EQ(RequestBytes(target, ""), RequestBytes(target));
+  EXPECT_EQ(RequestBytes(target, "L:-"),
+            "GET /core.php?http://a/ HTTP/1.1\r\nHost: srv.example\r\nL:-\r\n\r\n");
+  EXPECT_THROW(RequestBytes(target, "L:1\r\nX: 2"), std::invalid_argument);
+}
+
 TEST(RequestBytes, RefusesAPathThatWouldSplitTheRequestLine) {
   EXPECT_THROW(RequestBytes({"srv.example", "/a b", 80, false}), std::invalid_argument);
   EXPECT_THROW(RequestBytes({"srv.example", "/a\r\nb", 80, false}), std::invalid_argument);

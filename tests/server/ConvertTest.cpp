@@ -126,9 +126,11 @@ TEST(ConvertTest, EveryItemWithSomethingToShowIsListed) {
 TEST(ConvertTest, MarkupCharactersSurviveTheReply) {
   // Text that would break a careless writer: a CDATA end, brackets, an ampersand, a CR LF.
   const std::string raw = "a ]]> b & c\r\nd > e";
-  server::Feed feed;
+  server::TextFeed feed;
   feed.items.push_back({raw, raw, ""});
-  const Items shown = ReadAsReader(server::GzipCompress(server::BuildReplyDocument(feed, 1))).items;
+  const Items shown = ReadAsReader(server::GzipCompress(server::BuildReplyDocument(
+                                       server::EncodeForReader(feed), 1)))
+                          .items;
   EXPECT_EQ(shown, (Items{{raw, raw}}));
 }
 

@@ -40,8 +40,8 @@ TEST(CorpusTest, WholeCorpusKeepsEveryItem) {
       continue;
     }
     ASSERT_TRUE(feed) << error;
-    const ReaderView view =
-        ReadAsReader(server::GzipCompress(server::BuildReplyDocument(*feed, body.size())));
+    const ReaderView view = ReadAsReader(server::GzipCompress(
+        server::BuildReplyDocument(server::EncodeForReader(*feed), body.size())));
     const size_t empty_items = m[1] == "nodefp__illegally-nested.xml" ? 10 : 0;
     EXPECT_EQ(view.items.size(), std::stoul(m[3].str()) - empty_items);
     ++checked;

@@ -209,6 +209,20 @@ TEST(PublisherReadingTest, WhereTheTextLives) {
               "PHA+SGkgJmFtcDsgYnllPC9wPg==</content></entry></feed>",
        "",
        {{"B", "Hi & bye"}}},
+      {"Atom content of any media type but text and XML is base64: its text is shown",
+       atom + "<entry><title>O</title><content type=\"application/octet-stream\">"
+              "PHA+SGkgJmFtcDsgYnllPC9wPg==</content></entry>"
+              "<entry><title>P</title><content type=\"text/plain\" mode=\"base64\">"
+              "YSA8IGI=</content></entry>"
+              "<entry><title>I</title><content type=\"image/png\">iVBORw0KGgo=</content></entry>"
+              "</feed>",
+       "",
+       {{"O", "Hi & bye"}, {"P", "a < b"}, {"I", ""}}},
+      {"an untitled entry whose only text is base64 takes its title from that text",
+       atom + "<entry><content type=\"application/octet-stream\">SGVsbG8gd29ybGQ=</content>"
+              "</entry></feed>",
+       "",
+       {{"Hello world", "Hello world"}}},
       {"Atom xhtml content is mark-up",
        atom + "<entry><title>X</title><content type=\"xhtml\"><div "
               "xmlns=\"http://www.w3.org/1999/xhtml\"><p>a</p><p>b &amp; c</p></div></content>"
@@ -239,6 +253,13 @@ TEST(PublisherReadingTest, HtmlAsABrowserShowsIt) {
                 "<template>t</template><noscript>n</noscript><!-- c -->b</p>]]>")),
        "",
        {{"T", "ab"}}},
+      {"the text inside iframe, noembed and noframes dropped",
+       Rss(Item("T",
+                "<![CDATA[<p>Before</p><p> </p><iframe allowFullScreen='true' src='v'>"
+                "</p><p> </p><iframe allowFullScreen='true' src='w'></iframe><p>After</p>"
+                "<noembed>no embed</noembed><noframes>no frames</noframes>]]>")),
+       "",
+       {{"T", "Before\nAfter"}}},
       {"every named and numeric reference",
        Rss(Item("l&#8217;été",
                 "<![CDATA[0,02 &euro; &hellip; &mdash; &#8217; &#x2019; "

@@ -28,6 +28,14 @@ ReaderView ReadAsReader(const std::string& reply_body) {
   return view;
 }
 
+void ExpectShowsTheMeantTexts(const server::TextFeed& feed, const ReaderView& view) {
+  ASSERT_EQ(view.items.size(), feed.items.size());
+  for (size_t i = 0; i < feed.items.size(); ++i) {
+    EXPECT_EQ(view.items[i].first, feed.items[i].title);
+    EXPECT_EQ(view.items[i].second, feed.items[i].description);
+  }
+}
+
 ShownItems ShownFromPublisher(const std::string& document, const std::string& content_type) {
   std::string error;
   auto feed = server::ConvertPublisherDocument(document, content_type, &error);
@@ -35,11 +43,13 @@ ShownItems ShownFromPublisher(const std::string& document, const std::string& co
   if (!feed) {
     return {};
   }
+  const server::ReaderFeed shown = server::EncodeForReader(*feed);
   const ReaderView full =
-      ReadAsReader(server::GzipCompress(server::BuildReplyDocument(*feed, document.size())));
+      ReadAsReader(server::GzipCompress(server::BuildReplyDocument(shown, document.size())));
   const ReaderView slim =
-      ReadAsReader(server::GzipCompress(server::BuildSlimDocument(*feed, document.size())));
+      ReadAsReader(server::GzipCompress(server::BuildSlimDocument(shown, document.size())));
   EXPECT_EQ(slim.items, full.items);
+  ExpectShowsTheMeantTexts(*feed, full);
   return full.items;
 }
 

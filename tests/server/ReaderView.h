@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "server/convert/Feed.h"
+
 namespace lentix::test {
 
 // What the reader lists for a reply body: the body stored, gunzipped, quote references fixed and
@@ -12,6 +14,10 @@ struct ReaderView {
   std::vector<std::pair<std::string, std::string>> items;  // title, description as shown
 };
 ReaderView ReadAsReader(const std::string& reply_body);
+
+// The reader shows every item's title and description exactly as the server meant them, in
+// plain text: the reply's encoding reads back through the reader's own HtmlToText.
+void ExpectShowsTheMeantTexts(const server::TextFeed& feed, const ReaderView& view);
 
 using ShownItems = std::vector<std::pair<std::string, std::string>>;
 // What the reader lists for a publisher's document sent with content_type: converted by the

@@ -65,8 +65,9 @@ TEST(ReplyHeadTest, ReadersGetTheSmallestHeadAndReadTheReply) {
     const std::string reply = Exchange(server.Server().Port(), request);
     const std::string head = HeadOf(reply);
     const std::string body = reply.substr(head.size());
-    EXPECT_EQ(head,
-              "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n");
+    // "L: 1": the server can build repeat downloads (docs/protocol.md).
+    EXPECT_EQ(head, "HTTP/1.1 200 OK\r\nL: 1\r\nContent-Length: " + std::to_string(body.size()) +
+                        "\r\n\r\n");
     // The reader's parser, fed all at once and byte by byte.
     for (size_t piece : {reply.size(), size_t{1}}) {
       HttpResponseParser parser;

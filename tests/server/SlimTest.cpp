@@ -1,5 +1,5 @@
-// A slim reply reads exactly like the full one: the reader lists the same items with the same
-// texts, whatever the titles and descriptions hold.
+// Each plain text is encoded once for the reader, and the reader shows it exactly as the server
+// meant it, from the slim reply as from the full one, whatever the titles and descriptions hold.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,6 +7,7 @@
 #include "ReaderView.h"
 #include "server/convert/Convert.h"
 #include "server/reply/Gzip.h"
+#include "server/reply/ReaderMarkup.h"
 #include "server/reply/ReplyDocument.h"
 #include "support/SourcePath.h"
 #include "support/TempDir.h"
@@ -14,29 +15,27 @@
 namespace lentix::test {
 namespace {
 
-void ExpectSameReading(const server::Feed& feed) {
-  const std::string full = server::GzipCompress(server::BuildReplyDocument(feed, 1234));
-  const std::string slim = server::GzipCompress(server::BuildSlimDocument(feed, 1234));
+void ExpectShownAsMeant(const server::TextFeed& feed) {
+  const server::ReaderFeed encoded = server::EncodeForReader(feed);
+  const std::string full = server::GzipCompress(server::BuildReplyDocument(encoded, 1234));
+  const std::string slim = server::GzipCompress(server::BuildSlimDocument(encoded, 1234));
   const ReaderView full_view = ReadAsReader(full);
   const ReaderView slim_view = ReadAsReader(slim);
   EXPECT_EQ(slim_view.full_size, full_view.full_size);
-  ASSERT_EQ(slim_view.items.size(), full_view.items.size());
-  for (size_t i = 0; i < full_view.items.size(); ++i) {
-    EXPECT_EQ(slim_view.items[i], full_view.items[i])
-        << "item " << i << " title [" << feed.items[i].title << "] description ["
-        << feed.items[i].description << "]";
-  }
+  EXPECT_EQ(slim_view.items, full_view.items);
+  ExpectShowsTheMeantTexts(feed, full_view);
+  EXPECT_LE(slim.size(), full.size());
 }
 
-// Titles and descriptions built from pieces that test every rule of the reader's conversion.
-TEST(SlimTest, ArbitraryValuesReadTheSame) {
+// Titles and descriptions built from pieces that test every rule of the reader's conversion. The
+// server never holds a carriage return (its texts are repaired), so no piece has one.
+TEST(SlimTest, ArbitraryTextsShownAsMeant) {
   const std::vector<std::string> pieces = {"a",
                                            "Zz",
                                            " ",
                                            "  ",
                                            "\t",
                                            "\n",
-                                           "\r\n",
                                            "&",
                                            "&amp;",
                                            "&lt;",
@@ -85,7 +84,7 @@ TEST(SlimTest, ArbitraryValuesReadTheSame) {
     }
     return text;
   };
-  server::Feed feed;
+  server::TextFeed feed;
   for (int i = 0; i < 400; ++i) {
     std::string title = value();
     std::string description = value();
@@ -98,18 +97,38 @@ TEST(SlimTest, ArbitraryValuesReadTheSame) {
     }
     feed.items.push_back({title, description, ""});
   }
-  ExpectSameReading(feed);
+  ExpectShownAsMeant(feed);
 }
 
-// "<b" reads as itself: slim it would be "&lt;b", which the reply escapes once more.
-TEST(SlimTest, NeverBiggerOnceEscapedForXml) {
-  const server::Feed feed{"",
-                          {{"&qCaf&eacute; &aml  ", "<b\n", ""}, {"uoeo;tq&dutquot/a>", "d", ""}}};
-  ExpectSameReading(feed);
-  EXPECT_LE(server::BuildSlimDocument(feed, 1).size(), server::BuildReplyDocument(feed, 1).size());
+// The "&" is escaped exactly where the reader would read a reference: the rule is the reader's
+// own, so a reply never grows for references the reader would not take.
+TEST(SlimTest, AmpersandEscapedOnlyBeforeAReference) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a & b", "a & b"},
+      {"&amp;", "&amp;amp;"},
+      {"&amp b", "&amp;amp b"},
+      {"&eacute", "&amp;eacute"},
+      {"&#233;", "&amp;#233;"},
+      {"&#38", "&amp;#38"},
+      {"&#8217;", "&#8217;"},  // more than three digits: the reader shows it as written
+      {"50 \xD7\x9E&#34\xD7\x9E", "50 \xD7\x9E&#34\xD7\x9E"},  // not a number up to the blank
+      {"&nosuch;", "&nosuch;"},
+      {"&amp&lt;", "&amp&amp;lt;"},  // another "&" abandons the first
+      {"x<y", "x&lt;y"},
+      {"a  b", "a <> b"},
+  };
+  for (const auto& [text, html] : cases) {
+    EXPECT_EQ(server::EncodeReaderText(text), html) << text;
+  }
 }
 
-TEST(SlimTest, CorpusFeedsReadTheSameAndShrink) {
+TEST(SlimTest, EscapedTextsShownAsMeant) {
+  const server::TextFeed feed{
+      "", {{"&qCaf&eacute; &aml  ", "<b\n", ""}, {"uoeo;tq&dutquot/a>", "", ""}}};
+  ExpectShownAsMeant(feed);
+}
+
+TEST(SlimTest, CorpusFeedsShownAsMeant) {
   if (CorpusDir().empty()) {
     GTEST_SKIP() << "corpus not found";
   }
@@ -121,9 +140,7 @@ TEST(SlimTest, CorpusFeedsReadTheSameAndShrink) {
       continue;
     }
     SCOPED_TRACE(entry.path().filename().string());
-    ExpectSameReading(*feed);
-    EXPECT_LE(server::BuildSlimDocument(*feed, 1).size(),
-              server::BuildReplyDocument(*feed, 1).size());
+    ExpectShownAsMeant(*feed);
   }
 }
 

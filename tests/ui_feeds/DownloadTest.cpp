@@ -9,6 +9,7 @@
 #include "app/Forms.h"
 #include "feeds/OfflineCopy.h"
 #include "feeds/Unit2.h"
+#include "net/ReplyCodec.h"
 #include "reading/Unit5.h"
 #include "support/TestHttpServer.h"
 #include "ui_reading/ScreensFixture.h"
@@ -189,6 +190,44 @@ TEST_F(DownloadTest, AnsweringYesDownloadsAgainAndReplacesTheCopy) {
   EXPECT_EQ(ReadFileBytes(Copy("News")), fresh);
   ASSERT_EQ(Form5->Items().Count(), 1u);
   EXPECT_EQ(Form5->Items().TitleAt(0), "Today");
+}
+
+// Through the screens: the server says it speaks repeat downloads, the next request names the copy,
+// a delta and then an empty reply each leave the copy a full download would, and the savings text
+// counts the bytes that came.
+TEST_F(DownloadTest, RepeatDownloadsCostOnlyWhatChanged) {
+  const std::string first = FeedDocument(40960, {{"Monday", "news of monday"}});
+  const std::string second =
+      FeedDocument(40960, {{"Tuesday", "news of tuesday"}, {"Monday", "news of monday"}});
+  const std::string delta = CompressDelta(second, first);
+  const std::string plain = ReplyWithLength(Gzip(first));
+  TestHttpServer server({ScriptedReply::Whole(plain.substr(0, 17) + "L: 1\r\n" + plain.substr(17)),
+                         ScriptedReply::Whole(ReplyWithLength(delta)),
+                         ScriptedReply::Whole(ReplyWithLength(""))});
+  Configure(server);
+  DownloadFeed(0);
+  EXPECT_EQ(ReadFileBytes(Copy("News")), first);
+  dialogs_.AnswerAsk(Dialogs::Answer::Yes);
+  DownloadFeed(0);
+  EXPECT_EQ(ReadFileBytes(Copy("News")), second);
+  const QString deltaKb = QString::number(static_cast<double>(delta.size()) / 1024, 'f', 1);
+  EXPECT_EQ(Form2->Label1->text(), "Kb " + deltaKb + "/40.0");
+  dialogs_.AnswerAsk(Dialogs::Answer::Yes);
+  DownloadFeed(0);
+  EXPECT_EQ(ReadFileBytes(Copy("News")), second);
+  EXPECT_EQ(Form2->Label1->text(), "Kb 0.0/40.0");
+  ASSERT_EQ(Form5->Items().Count(), 2u);
+  EXPECT_EQ(Form5->Items().TitleAt(0), "Tuesday");
+
+  const std::vector<std::string> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(server.Port()) + "\r\n";
+  EXPECT_TRUE(requests[0].ends_with(host + "\r\n")) << requests[0];
+  EXPECT_TRUE(requests[1].ends_with(host + "L:" + CopyTag(first) + "\r\n\r\n")) << requests[1];
+  EXPECT_TRUE(requests[2].ends_with(host + "L:" + CopyTag(second) + "\r\n\r\n")) << requests[2];
+  for (const QString& text : dialogs_.Texts()) {
+    EXPECT_FALSE(text == "errore" || text == "error reading feeds RSS");
+  }
 }
 
 }  // namespace
