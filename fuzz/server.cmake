@@ -13,7 +13,11 @@ endforeach()
 lentix_add_fuzzer(server_slim_fuzzer ${PROJECT_SOURCE_DIR}/fuzz/server/SlimFuzzer.cpp
   SECONDS 45 DICT html.dict LIBS lentix_server_reply lentix_fuzz_server_support)
 lentix_add_fuzzer(server_publisher_fuzzer ${PROJECT_SOURCE_DIR}/fuzz/server/PublisherFuzzer.cpp
-  SECONDS 45 DICT xml.dict LIBS lentix_server_reply lentix_fuzz_server_support)
+  SECONDS 45 DICT xml.dict LIBS lentix_server_worker lentix_fuzz_server_support)
+# It also sends every document to a real conversion worker.
+add_dependencies(server_publisher_fuzzer lentix-convert)
+target_compile_definitions(server_publisher_fuzzer PRIVATE
+  LENTIX_CONVERT_BINARY="$<TARGET_FILE:lentix-convert>")
 
 # The request target and the names asked for under /feeds/, through the real HTTP layer.
 lentix_add_fuzzer(server_target_fuzzer ${PROJECT_SOURCE_DIR}/fuzz/server/RequestTargetFuzzer.cpp

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "server/convert/Convert.h"
 #include "server/reply/Gzip.h"
 #include "server/reply/ReplyDocument.h"
+#include "server/worker/WorkerPool.h"
 #include "text/HtmlToText.h"
 
 namespace lentix {
@@ -70,6 +72,44 @@ void BM_CorpusColdConversion(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CorpusColdConversion)->Unit(benchmark::kMillisecond);
+
+double CpuSeconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The same through the server's path: each feed sent to a conversion worker and its reply read
+// back. The time is the CPU of this process and of the worker together.
+void BM_CorpusColdConversionInWorker(benchmark::State& state) {
+  const auto& feeds = CorpusFeeds();
+  if (feeds.empty()) {
+    state.SkipWithError("no feed corpus beside the project");
+    return;
+  }
+  pid_t worker = -1;
+  lentix::server::WorkerOptions options;
+  options.program = LENTIX_CONVERT_BINARY;
+  options.count = 1;
+  options.on_feed_sent = [&](pid_t pid) { worker = pid; };
+  lentix::server::WorkerPool pool(options);
+  using namespace std::chrono_literals;
+  pool.Convert(feeds.front(), "", true, 1min, 1min);  // the worker started before the clock
+  clockid_t worker_clock{};
+  clock_getcpuclockid(worker, &worker_clock);
+  for (auto _ : state) {
+    const double start = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) + CpuSeconds(worker_clock);
+    for (const std::string& f : feeds) {
+      benchmark::DoNotOptimize(pool.Convert(f, "", true, 1min, 1min));
+    }
+    state.SetIterationTime(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) + CpuSeconds(worker_clock) - start);
+  }
+  state.counters["feeds"] = static_cast<double>(feeds.size());
+  state.counters["per_feed"] = benchmark::Counter(
+      static_cast<double>(feeds.size()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CorpusColdConversionInWorker)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 size_t CountOf(std::string_view text, std::string_view what) {
   size_t n = 0;

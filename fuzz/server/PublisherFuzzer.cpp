@@ -1,6 +1,7 @@
 // Publisher bytes to the reader's item list: the server's conversion never crashes or hangs; a
 // document it accepts gives replies the reader reads, with at least one item, the slim one
-// showing exactly what the full one shows and never bigger.
+// showing exactly what the full one shows and never bigger. A real conversion worker, given the
+// same bytes, answers exactly what the conversion gives in this process.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,8 +10,34 @@
 #include "ReplyReading.h"
 #include "server/convert/Convert.h"
 #include "server/reply/ReplyDocument.h"
+#include "server/worker/ConversionJob.h"
+#include "server/worker/WorkerPool.h"
 
 namespace lentix {
+namespace {
+
+void CompareWithWorker(std::string_view body, std::string_view content_type,
+                       std::string_view input) {
+  static server::WorkerPool pool([] {
+    server::WorkerOptions options;
+    options.program = LENTIX_CONVERT_BINARY;
+    options.count = 1;
+    return options;
+  }());
+  using namespace std::chrono_literals;
+  const server::ConvertedFeed here = server::ConvertToReply(body, content_type, true);
+  const server::PooledConversion there = pool.Convert(body, content_type, true, 1min, 1min);
+  if (there.end !=
+      (here.converted ? server::ConversionEnd::Converted : server::ConversionEnd::NotAFeed)) {
+    FuzzFail("the worker ended otherwise: " + there.error, input);
+  }
+  if (there.gzip != here.gzip || there.title != here.title || there.item_count != here.item_count ||
+      (!here.converted && there.error != here.error)) {
+    FuzzFail("the worker answered otherwise", input);
+  }
+}
+
+}  // namespace
 
 // The first byte picks the Content-Type the document is sent with; the rest is the document.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -22,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                        "text/xml; charset='shift_jis'"};
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::string_view content_type = kContentTypes[data[0] % std::size(kContentTypes)];
+  CompareWithWorker(input.substr(1), content_type, input);
   std::string error;
   auto feed = lentix::server::ConvertPublisherDocument(input.substr(1), content_type, &error);
   if (!feed) {

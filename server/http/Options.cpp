@@ -49,11 +49,19 @@ The Lentix compression server: fetches feeds for the reader and answers with sma
   --listen ADDR:PORT        where to listen (default 127.0.0.1:8080; port 0 picks a free one)
   --cache-bytes N           memory for cached replies (default 67108864)
   --memory-budget N         memory shared by all fetches and conversions under way (default
-                            268435456); work that finds no room waits up to 5 s, then is answered
-                            503 with Retry-After. The server's peak is about the two budgets above
-                            plus 100 MB
+                            536870912); each conversion takes its worker's whole address space
+                            (--worker-memory). Work that finds no room waits up to 5 s, then is
+                            answered 503 with Retry-After. The peak of the server and its workers
+                            is about the two budgets above plus 100 MB
   --conversion-timeout SECONDS
-                            time limit for converting one feed (default 10)
+                            time limit for converting one feed (default 10); past it the
+                            conversion's worker is killed and the reader answered 502. It is
+                            also the CPU limit of that worker for that feed
+  --workers N               conversion worker processes (default 0: one per core); each converts
+                            one feed at a time, shut in: no network, no files written
+  --worker-memory BYTES     address space of one worker (default 201326592); a feed that needs
+                            more is answered 502. Every conversion under way takes this much of
+                            the memory budget
   --refresh SECONDS         age after which a cached feed is revalidated (default 600)
   --stale-limit SECONDS     how long a cached feed may stand in for a failing publisher
                             (default 86400)
@@ -106,6 +114,10 @@ std::optional<ServerOptions> ParseOptions(const std::vector<std::string>& args) 
       service.memory_budget = Number<size_t>(arg, value());
     } else if (arg == "--conversion-timeout") {
       service.conversion_timeout = Seconds(arg, value());
+    } else if (arg == "--workers") {
+      service.workers.count = Number<unsigned>(arg, value());
+    } else if (arg == "--worker-memory") {
+      service.workers.address_space = Number<size_t>(arg, value());
     } else if (arg == "--refresh") {
       service.refresh = Seconds(arg, value());
     } else if (arg == "--stale-limit") {

@@ -2,18 +2,37 @@
 
 #include <algorithm>
 
-#include "server/convert/Convert.h"
 #include "server/reply/CacheHeaders.h"
-#include "server/reply/Gzip.h"
-#include "server/reply/ReplyDocument.h"
 
 namespace lentix::server {
 namespace {
 
-// What a conversion holds at its peak, per byte of the publisher's document: the body, its UTF-8
-// and prepared copies, the items, and the replies built from them (measured by
-// bench/server/hostile-memory).
-constexpr size_t kConversionBytesPerByte = 6;
+int ConversionStatus(ConversionEnd end) {
+  switch (end) {
+    case ConversionEnd::Converted:
+      return 200;
+    case ConversionEnd::NotAFeed:
+      return 422;
+    case ConversionEnd::Failed:
+      return 500;
+    case ConversionEnd::Stopped:
+      return 502;
+    case ConversionEnd::Unavailable:
+      return 503;
+  }
+  return 500;
+}
+
+std::string ConversionError(const PooledConversion& converted) {
+  switch (converted.end) {
+    case ConversionEnd::NotAFeed:
+      return "not a feed: " + converted.error;
+    case ConversionEnd::Stopped:
+      return "the conversion was stopped: " + converted.error;
+    default:
+      return converted.error;
+  }
+}
 
 }  // namespace
 
@@ -37,6 +56,7 @@ FeedService::FeedService(ServiceOptions options)
     : options_(std::move(options)),
       budget_(options_.memory_budget, options_.memory_per_client == 0 ? options_.memory_budget / 2
                                                                       : options_.memory_per_client),
+      workers_(options_.workers),
       cache_(options_.cache_bytes) {
   if (!options_.recompress) {
     return;
@@ -162,28 +182,22 @@ ServiceResult FeedService::Refresh(const std::string& url, const std::optional<C
   }
   switch (fetched.status) {
     case FetchStatus::Ok: {
-      if (!share.GrowTo(kConversionBytesPerByte * fetched.body.size(),
+      // The worker may really use all of its address space.
+      if (!share.GrowTo(fetched.body.size() + workers_.WorkerBytes(),
                         options_.limits.budget_wait)) {
         result.http_status = 503;
         result.error = "the server is busy: no memory free to convert the feed, try again later";
         break;
       }
-      std::string error;
-      const ConversionGuard guard(std::chrono::steady_clock::now() + options_.conversion_timeout);
-      if (auto feed = ConvertPublisherDocument(fetched.body, fetched.content_type, &error, guard)) {
+      PooledConversion converted =
+          workers_.Convert(fetched.body, fetched.content_type, options_.slim,
+                           options_.limits.budget_wait, options_.conversion_timeout);
+      if (converted.end == ConversionEnd::Converted) {
         auto reply = std::make_shared<Reply>();
         reply->original_size = fetched.body.size();
-        const ReaderFeed shown = EncodeForReader(*feed);
-        reply->gzip = GzipCompress(BuildReplyDocument(shown, reply->original_size));
-        if (options_.slim) {
-          // Only what the reader shows, unless that saves nothing.
-          std::string slim = GzipCompress(BuildSlimDocument(shown, reply->original_size));
-          if (slim.size() < reply->gzip.size()) {
-            reply->gzip = std::move(slim);
-          }
-        }
-        reply->channel_title = shown.title;
-        reply->item_count = feed->items.size();
+        reply->gzip = std::move(converted.gzip);
+        reply->channel_title = std::move(converted.title);
+        reply->item_count = converted.item_count;
         reply->body_etag = BodyEtag(reply->gzip);
         reply->built = std::chrono::system_clock::now();
         {
@@ -195,8 +209,8 @@ ServiceResult FeedService::Refresh(const std::string& url, const std::optional<C
         result.fresh_for = FreshFor(now);
         return result;
       }
-      result.http_status = 422;
-      result.error = "not a feed: " + error;
+      result.http_status = ConversionStatus(converted.end);
+      result.error = ConversionError(converted);
       break;
     }
     case FetchStatus::BadUrl:

@@ -11,6 +11,7 @@
 #include "server/service/FeedCache.h"
 #include "server/service/Fetcher.h"
 #include "server/service/Recompressor.h"
+#include "server/worker/WorkerPool.h"
 
 namespace lentix::server {
 
@@ -20,12 +21,14 @@ struct ServiceOptions {
   size_t cache_bytes = size_t{64} << 20;
   // Shared by all fetches and conversions under way; work that finds no room waits a little,
   // then is answered 503.
-  size_t memory_budget = size_t{256} << 20;
+  size_t memory_budget = size_t{512} << 20;
   // What one client's work may hold of it at once; 0: half of it.
   size_t memory_per_client = 0;
   // Readers that may wait for one fetch under way; more are answered 503 at once.
   size_t max_waiters_per_feed = 16;
+  // Wall time of one conversion; its worker is killed past it.
   std::chrono::milliseconds conversion_timeout = std::chrono::seconds(10);
+  WorkerOptions workers;
   std::chrono::milliseconds refresh = std::chrono::minutes(10);
   std::chrono::milliseconds stale_limit = std::chrono::hours(24);
   bool slim = true;  // reply with only what the reader shows
@@ -87,6 +90,7 @@ class FeedService {
   std::condition_variable flight_done_;
   std::atomic<bool> cancel_ = false;
   MemoryBudget budget_;
+  WorkerPool workers_;
   FeedCache cache_;
   std::map<std::string, std::shared_ptr<Flight>> flights_;
   std::unique_ptr<Recompressor> recompressor_;  // last: its thread calls into the cache

@@ -144,38 +144,54 @@ bool IsBlock(GumboTag tag) {
   }
 }
 
+bool SameTagName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
 bool IsVoidElement(std::string_view name) {
   static constexpr std::string_view kVoid[] = {"area",  "base",   "br",    "col",  "embed",
                                                "hr",    "img",    "input", "link", "meta",
                                                "param", "source", "track", "wbr"};
-  return std::any_of(std::begin(kVoid), std::end(kVoid), [&](std::string_view v) {
-    return v.size() == name.size() &&
-           std::equal(v.begin(), v.end(), name.begin(), [](char a, char b) {
-             return a == std::tolower(static_cast<unsigned char>(b));
-           });
-  });
+  return std::any_of(std::begin(kVoid), std::end(kVoid),
+                     [&](std::string_view v) { return SameTagName(v, name); });
 }
 
-// An upper bound of the element depth a browser would build, good enough to refuse hostile
-// nesting: start tags of elements that take content minus end tags.
-size_t TagDepthBound(std::string_view html) {
-  size_t depth = 0, deepest = 0;
+// The tag name starting at `at`, up to what ends a name.
+std::string_view TagNameAt(std::string_view html, size_t at) {
+  const size_t end = std::min(html.find_first_of(" \t\r\n/>", at), html.size());
+  return html.substr(at, end - at);
+}
+
+// The element depth a browser would build, estimated to refuse hostile nesting: each start tag of
+// an element that takes content opens a level; an end tag closes the levels up to the innermost
+// open element of its name, and nothing when none is open. Only "</" and a letter make an end
+// tag: the tokenizer drops "</>" and makes a comment of "</ x". Stops counting past `limit`.
+size_t TagDepthBound(std::string_view html, size_t limit) {
+  std::vector<std::string_view> open;
+  size_t deepest = 0;
   for (size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
-    if (at + 1 >= html.size()) {
-      break;
-    }
-    if (html[at + 1] == '/') {
-      depth -= depth > 0;
+    const bool end_tag = at + 1 < html.size() && html[at + 1] == '/';
+    const size_t name_at = at + (end_tag ? 2 : 1);
+    if (name_at >= html.size() || !std::isalpha(static_cast<unsigned char>(html[name_at]))) {
       continue;
     }
-    if (!std::isalpha(static_cast<unsigned char>(html[at + 1]))) {
-      continue;
+    const std::string_view name = TagNameAt(html, name_at);
+    if (end_tag) {
+      const auto innermost = std::find_if(open.rbegin(), open.rend(),
+                                          [&](std::string_view o) { return SameTagName(o, name); });
+      if (innermost != open.rend()) {
+        open.erase(std::prev(innermost.base()), open.end());
+      }
+    } else if (!IsVoidElement(name)) {
+      open.push_back(name);
+      deepest = std::max(deepest, open.size());
+      if (deepest > limit) {
+        break;
+      }
     }
-    const size_t end = std::min(html.find_first_of(" \t\r\n/>", at + 1), html.size());
-    if (IsVoidElement(html.substr(at + 1, end - at - 1))) {
-      continue;
-    }
-    deepest = std::max(deepest, ++depth);
   }
   return deepest;
 }
@@ -284,7 +300,7 @@ std::string RenderHtml(std::string_view source, TextShape shape) {
   TextBuilder text(shape);
   if (html.find_first_of("<&") == std::string_view::npos) {
     text.Text(html, false);  // nothing for a parser to do
-  } else if (TagDepthBound(html) > kMaxTagDepth) {
+  } else if (TagDepthBound(html, kMaxTagDepth) > kMaxTagDepth) {
     RenderFlat(html, text);
   } else {
     GumboOptions options = kGumboDefaultOptions;

@@ -16,7 +16,7 @@ from running import Process, check_home_page, child_environment, wait_until
 WANTED = {
     "lentix": {"libqt6widgets6", "libqt6network6", "libexpat1", "zlib1g", "libc6"},
     "lentix-server": {"libmicrohttpd12", "libcurl4", "libdeflate0", "libxml2", "libgumbo1",
-                      "libuchardet0", "libc6"},
+                      "libuchardet0", "libseccomp2", "libc6"},
 }
 UNWANTED = {"lentix": "lentix-server", "lentix-server": "libqt6"}
 

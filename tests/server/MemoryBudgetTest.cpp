@@ -65,7 +65,9 @@ TEST(MemoryBudgetTest, WorkBeyondTheBudgetIsAnswered503) {
   large.body = FeedOfSize(2 << 20);
   publisher.Serve("/large", large);
   server::ServerOptions options = TestOptions();
-  options.service.memory_budget = 1 << 20;
+  // A conversion takes its worker's whole address space: room for one small one.
+  options.service.workers.address_space = 64 << 20;
+  options.service.memory_budget = (64 << 20) + (1 << 20);
   options.service.limits.budget_wait = 0ms;
   ServerHarness server(options);
   const HttpReply refused = server.GetFeed(publisher.Url("/large"));
@@ -105,7 +107,7 @@ TEST(MemoryBudgetTest, ConversionsEndWithTheirReason) {
   server::ServerOptions options = TestOptions();
   options.service.conversion_timeout = 0ms;
   const HttpReply late = ServerHarness(options).GetFeed(publisher.Url("/feed"));
-  EXPECT_EQ(late.status, 422);
+  EXPECT_EQ(late.status, 502);
   EXPECT_NE(late.body.find("took too long"), std::string::npos) << late.body;
 }
 

@@ -88,6 +88,7 @@ server::ServerOptions TestOptions() {
   options.service.cache_bytes = 8 << 20;
   // Bodies stay byte for byte the same from one request to the next.
   options.service.recompress = false;
+  options.service.workers.program = LENTIX_CONVERT_BINARY;
   return options;
 }
 

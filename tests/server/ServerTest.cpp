@@ -42,7 +42,8 @@ TEST(ServerTest, FeedUrlIsTheRawTargetAfterCorePhp) {
 TEST(ServerTest, LimitsAreReadFromTheCommandLine) {
   const std::optional<server::ServerOptions> options = server::ParseOptions(
       {"--max-per-address", "0", "--header-timeout", "2", "--idle-timeout", "3", "--memory-budget",
-       "1000", "--conversion-timeout", "1.5", "--drain-timeout", "0", "--threads", "12"});
+       "1000", "--conversion-timeout", "1.5", "--drain-timeout", "0", "--threads", "12",
+       "--workers", "3", "--worker-memory", "100000000"});
   ASSERT_TRUE(options);
   EXPECT_EQ(options->max_per_address, 0u);
   EXPECT_EQ(options->header_timeout, 2u);
@@ -58,7 +59,9 @@ TEST(ServerTest, LimitsAreReadFromTheCommandLine) {
   EXPECT_EQ(defaults.max_per_address, 32u);
   EXPECT_EQ(defaults.pool.running_per_client, defaults.pool.threads / 4);
   EXPECT_EQ(server::ParseOptions({"--threads", "2"})->pool.running_per_client, 1u);
-  EXPECT_EQ(defaults.service.memory_budget, 256u << 20);
+  EXPECT_EQ(defaults.service.memory_budget, 512u << 20);
+  EXPECT_EQ(options->service.workers.count, 3u);
+  EXPECT_EQ(options->service.workers.address_space, 100'000'000u);
   EXPECT_THROW(server::ParseOptions({"--memory-budget", "lots"}), std::invalid_argument);
 }
 

@@ -1,0 +1,31 @@
+#include "server/worker/ConversionJob.h"
+
+#include "server/convert/Convert.h"
+#include "server/reply/Gzip.h"
+#include "server/reply/ReaderFeed.h"
+#include "server/reply/ReplyDocument.h"
+
+namespace lentix::server {
+
+ConvertedFeed ConvertToReply(std::string_view body, std::string_view content_type, bool slim) {
+  ConvertedFeed out;
+  const std::optional<TextFeed> feed = ConvertPublisherDocument(body, content_type, &out.error);
+  if (!feed) {
+    return out;
+  }
+  const ReaderFeed shown = EncodeForReader(*feed);
+  out.gzip = GzipCompress(BuildReplyDocument(shown, body.size()));
+  if (slim) {
+    // Only what the reader shows, unless that saves nothing.
+    std::string slimmed = GzipCompress(BuildSlimDocument(shown, body.size()));
+    if (slimmed.size() < out.gzip.size()) {
+      out.gzip = std::move(slimmed);
+    }
+  }
+  out.converted = true;
+  out.title = shown.title;
+  out.item_count = feed->items.size();
+  return out;
+}
+
+}  // namespace lentix::server

@@ -1,0 +1,62 @@
+// lentix-convert: the conversion worker lentix-server starts. It reads one feed at a time from
+// its socket (fd 0) and answers with the compressed reply, shut in by EnterSandbox first.
+#include <charconv>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "server/worker/ConversionJob.h"
+#include "server/worker/WorkerExit.h"
+#include "server/worker/WorkerSandbox.h"
+#include "server/worker/WorkerWire.h"
+
+namespace lentix::server {
+namespace {
+
+WorkerAnswer Answer(const WorkerRequest& request) {
+  WorkerAnswer answer;
+  try {
+    ConvertedFeed feed = ConvertToReply(request.body, request.content_type, request.slim);
+    answer.outcome = feed.converted ? WorkerOutcome::Converted : WorkerOutcome::NotAFeed;
+    answer.item_count = feed.item_count;
+    answer.title = std::move(feed.title);
+    answer.payload = feed.converted ? std::move(feed.gzip) : std::move(feed.error);
+  } catch (const std::exception& e) {
+    answer.outcome = WorkerOutcome::Failed;
+    answer.payload = e.what();
+  }
+  return answer;
+}
+
+int Serve(size_t address_space) {
+  constexpr int kSocket = 0;
+  if (SendHello(kSocket, EnterSandbox(address_space)) != Transfer::Done) {
+    return 1;
+  }
+  for (;;) {
+    WorkerRequest request;
+    if (ReceiveRequest(kSocket, request) != Transfer::Done) {
+      return 0;  // the server closed the socket: time to go
+    }
+    LimitCpuFromNow(request.cpu_seconds);
+    if (SendAnswer(kSocket, Answer(request)) != Transfer::Done) {
+      return 0;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lentix::server
+
+int main(int argc, char** argv) {
+  size_t address_space = 0;
+  const std::string_view limit = argc == 3 ? argv[2] : "";
+  const auto parsed = std::from_chars(limit.data(), limit.data() + limit.size(), address_space);
+  if (argc != 3 || std::string_view(argv[1]) != "--address-space" || parsed.ec != std::errc() ||
+      parsed.ptr != limit.data() + limit.size()) {
+    std::fputs("lentix-convert is started by lentix-server, with its socket as fd 0\n", stderr);
+    return lentix::server::kExitUsage;
+  }
+  return lentix::server::Serve(address_space);
+}

@@ -1,0 +1,249 @@
+#include "server/worker/WorkerPool.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "server/worker/WorkerExit.h"
+#include "server/worker/WorkerWire.h"
+
+extern char** environ;  // NOLINT(readability-identifier-naming)
+
+namespace lentix::server {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+// A worker loads its libraries and shuts itself in within this time, even on a loaded machine.
+constexpr std::chrono::seconds kStartLimit{30};
+
+std::string SystemError(const std::string& what, int code) {
+  return what + ": " + std::strerror(code);
+}
+
+std::string DefaultProgram() {
+  std::error_code ignored;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ignored);
+  return (self.parent_path() / "lentix-convert").string();
+}
+
+// Why a worker that ended did, from its wait status.
+std::string EndReason(int status) {
+  if (WIFEXITED(status)) {
+    if (WEXITSTATUS(status) == kExitOutOfMemory) {
+      return "it used too much memory";
+    }
+    return "it ended unexpectedly (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+  }
+  if (WIFSIGNALED(status)) {
+    const int signal = WTERMSIG(status);
+    if (signal == SIGXCPU) {
+      return "it took too long";
+    }
+    if (signal == SIGSYS) {
+      return "it made a system call its sandbox forbids";
+    }
+    const char* name = sigabbrev_np(signal);
+    return "it crashed (signal " + std::to_string(signal) +
+           (name ? std::string(", SIG") + name : "") + ")";
+  }
+  return "it ended unexpectedly";
+}
+
+// Waits until the process ends or `deadline` passes; false when it is still running then.
+bool AwaitEnd(pid_t pid, SteadyClock::time_point deadline) {
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd < 0) {
+    return false;  // no way to wait with a limit: the caller kills it
+  }
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+  pollfd ended{pidfd, POLLIN, 0};
+  int rc = 0;
+  do {
+    rc = poll(&ended, 1, static_cast<int>(std::clamp<int64_t>(left, 0, 60'000)));
+  } while (rc < 0 && errno == EINTR);
+  close(pidfd);
+  return rc > 0;
+}
+
+// Said once per process: the workers all run the same program on the same kernel.
+void ReportSandbox(const WorkerHello& hello) {
+  static std::atomic<bool> said = false;
+  if (!hello.filtered && !said.exchange(true)) {
+    std::fprintf(stderr, "lentix-server: conversion workers run without a system-call filter: %s\n",
+                 hello.note.c_str());
+  }
+}
+
+}  // namespace
+
+WorkerPool::WorkerPool(WorkerOptions options) : options_(std::move(options)) {
+  if (options_.program.empty()) {
+    options_.program = DefaultProgram();
+  }
+  if (options_.count == 0) {
+    options_.count = std::max(1u, std::thread::hardware_concurrency());
+  }
+}
+
+WorkerPool::~WorkerPool() {
+  // A closed socket tells an idle worker to end.
+  for (const Worker& worker : idle_) {
+    close(worker.socket);
+    waitpid(worker.pid, nullptr, 0);
+  }
+}
+
+WorkerPool::Worker WorkerPool::Start(std::string* error) const {
+  int sockets[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
+    *error = SystemError("no socket for a conversion worker", errno);
+    return {};
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, sockets[1], 0);
+  std::string program = options_.program;
+  std::string flag = "--address-space";
+  std::string limit = std::to_string(options_.address_space);
+  char* argv[] = {program.data(), flag.data(), limit.data(), nullptr};
+  // The server's blocked and ignored signals are not the worker's.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t signals;
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(&attributes, &signals);
+  sigfillset(&signals);
+  posix_spawnattr_setsigdefault(&attributes, &signals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  Worker worker;
+  const int rc = posix_spawn(&worker.pid, program.c_str(), &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  close(sockets[1]);
+  worker.socket = sockets[0];
+  if (rc != 0) {
+    close(worker.socket);
+    *error = SystemError("the conversion worker " + program + " could not be started", rc);
+    return {};
+  }
+  fcntl(worker.socket, F_SETFL, fcntl(worker.socket, F_GETFL) | O_NONBLOCK);
+  WorkerHello hello;
+  const SteadyClock::time_point deadline = SteadyClock::now() + kStartLimit;
+  if (ReceiveHello(worker.socket, hello, deadline) != Transfer::Done) {
+    *error = "the conversion worker did not start: " + Retire(worker, true, deadline);
+    return {};
+  }
+  ReportSandbox(hello);
+  return worker;
+}
+
+std::string WorkerPool::Retire(const Worker& worker, bool kill, SteadyClock::time_point deadline) {
+  close(worker.socket);
+  if (!kill && !AwaitEnd(worker.pid, deadline)) {
+    kill = true;  // it left its socket but not its work
+  }
+  if (kill) {
+    ::kill(worker.pid, SIGKILL);
+  }
+  int status = 0;
+  while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return EndReason(status);
+}
+
+void WorkerPool::GiveBack(const Worker& worker) {
+  std::lock_guard lock(mutex_);
+  idle_.push_back(worker);
+  freed_.notify_one();
+}
+
+void WorkerPool::Forget() {
+  std::lock_guard lock(mutex_);
+  --live_;
+  freed_.notify_one();
+}
+
+PooledConversion WorkerPool::Convert(std::string_view body, std::string_view content_type,
+                                     bool slim, std::chrono::milliseconds wait,
+                                     std::chrono::milliseconds timeout) {
+  PooledConversion out;
+  Worker worker;
+  {
+    std::unique_lock lock(mutex_);
+    if (!freed_.wait_for(lock, wait, [&] { return !idle_.empty() || live_ < options_.count; })) {
+      out.error = "every conversion worker is busy, try again later";
+      return out;
+    }
+    if (!idle_.empty()) {
+      worker = idle_.back();
+      idle_.pop_back();
+    } else {
+      ++live_;
+    }
+  }
+  if (worker.pid < 0) {
+    worker = Start(&out.error);
+    if (worker.pid < 0) {
+      Forget();
+      return out;
+    }
+  }
+  const SteadyClock::time_point deadline = SteadyClock::now() + timeout;
+  const auto timeout_seconds = std::chrono::ceil<std::chrono::seconds>(timeout).count();
+  const uint32_t cpu_seconds =
+      options_.cpu_seconds ? options_.cpu_seconds : static_cast<uint32_t>(timeout_seconds);
+  Transfer sent = SendRequest(worker.socket, {content_type, body, slim, cpu_seconds}, deadline);
+  if (sent == Transfer::Done && options_.on_feed_sent) {
+    options_.on_feed_sent(worker.pid);
+  }
+  WorkerAnswer answer;
+  // Whatever the worker sends, it cannot be larger than this.
+  const size_t max_payload = 16 * body.size() + (size_t{1} << 20);
+  const Transfer received =
+      sent == Transfer::Done ? ReceiveAnswer(worker.socket, answer, max_payload, deadline) : sent;
+  if (received != Transfer::Done) {
+    // A worker that went away tells why by how it ended; one that is late or talks nonsense is
+    // killed, and that is why.
+    const std::string ended = Retire(worker, received != Transfer::Closed, deadline);
+    Forget();
+    out.end = ConversionEnd::Stopped;
+    out.error = received == Transfer::Late      ? "it took too long"
+                : received == Transfer::Invalid ? "it sent an answer no worker sends"
+                                                : ended;
+    return out;
+  }
+  GiveBack(worker);
+  switch (answer.outcome) {
+    case WorkerOutcome::Converted:
+      out.end = ConversionEnd::Converted;
+      out.gzip = std::move(answer.payload);
+      out.title = std::move(answer.title);
+      out.item_count = answer.item_count;
+      break;
+    case WorkerOutcome::NotAFeed:
+      out.end = ConversionEnd::NotAFeed;
+      out.error = std::move(answer.payload);
+      break;
+    case WorkerOutcome::Failed:
+      out.end = ConversionEnd::Failed;
+      out.error = std::move(answer.payload);
+      break;
+  }
+  return out;
+}
+
+}  // namespace lentix::server

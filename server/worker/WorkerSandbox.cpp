@@ -1,0 +1,104 @@
+#include "server/worker/WorkerSandbox.h"
+
+#include <fcntl.h>
+#include <seccomp.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "server/worker/Sanitizers.h"
+
+namespace lentix::server {
+namespace {
+
+std::string SystemError(const char* what, int code) {
+  return std::string(what) + ": " + std::strerror(code);
+}
+
+// An empty text when the limit is set, else why not.
+std::string SetLimit(int resource, rlim_t value) {
+  const rlimit limit{value, value};
+  return setrlimit(resource, &limit) == 0 ? std::string()
+                                          : SystemError("a limit was refused", errno);
+}
+
+// The filter itself; an empty text when it is in force, else why not.
+std::string FilterSystemCalls() {
+  std::unique_ptr<void, void (*)(scmp_filter_ctx)> filter(seccomp_init(SCMP_ACT_KILL_PROCESS),
+                                                          &seccomp_release);
+  if (!filter) {
+    return "the system-call filter could not be made";
+  }
+  static constexpr int kAllowed[] = {
+      SCMP_SYS(read),           SCMP_SYS(write),        SCMP_SYS(readv),
+      SCMP_SYS(writev),         SCMP_SYS(recvfrom),     SCMP_SYS(sendto),
+      SCMP_SYS(poll),           SCMP_SYS(ppoll),        SCMP_SYS(close),
+      SCMP_SYS(fstat),          SCMP_SYS(newfstatat),   SCMP_SYS(lseek),
+      SCMP_SYS(pread64),        SCMP_SYS(mmap),         SCMP_SYS(munmap),
+      SCMP_SYS(mremap),         SCMP_SYS(mprotect),     SCMP_SYS(brk),
+      SCMP_SYS(madvise),        SCMP_SYS(futex),        SCMP_SYS(getrandom),
+      SCMP_SYS(clock_gettime),  SCMP_SYS(getrusage),    SCMP_SYS(prlimit64),
+      SCMP_SYS(getpid),         SCMP_SYS(gettid),       SCMP_SYS(tgkill),
+      SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigreturn), SCMP_SYS(restart_syscall),
+      SCMP_SYS(exit),           SCMP_SYS(exit_group),
+  };
+  for (const int call : kAllowed) {
+    if (const int rc = seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, call, 0); rc < 0) {
+      return SystemError("the system-call filter refused a rule", -rc);
+    }
+  }
+  // Files opened for reading only: the decoder loads its character-set modules on demand.
+  constexpr scmp_datum_t kWriting = O_ACCMODE | O_CREAT | O_TRUNC | O_APPEND | O_TMPFILE;
+  const scmp_arg_cmp read_only{2, SCMP_CMP_MASKED_EQ, kWriting, O_RDONLY};
+  if (const int rc =
+          seccomp_rule_add_array(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(openat), 1, &read_only);
+      rc < 0) {
+    return SystemError("the system-call filter refused a rule", -rc);
+  }
+  if (const int rc = seccomp_load(filter.get()); rc < 0) {
+    return SystemError("the kernel refused the system-call filter", -rc);
+  }
+  return {};
+}
+
+}  // namespace
+
+WorkerHello EnterSandbox(size_t address_space) {
+  // Sanitizer reports go to the server's log, so such a build keeps stderr.
+  close_range(1, 1, 0);
+  close_range(kSanitizedBuild ? 3 : 2, ~0U, 0);
+  WorkerHello hello;
+  for (const int resource : {RLIMIT_CORE, RLIMIT_FSIZE, RLIMIT_NPROC}) {
+    if (hello.note.empty()) {
+      hello.note = SetLimit(resource, 0);
+    }
+  }
+  if (kSanitizedBuild) {
+    hello.note = "a sanitizer build: no address-space limit, no system-call filter";
+    return hello;
+  }
+  if (std::string refused = SetLimit(RLIMIT_AS, address_space); !refused.empty()) {
+    hello.note = std::move(refused);
+    return hello;
+  }
+  if (!hello.note.empty()) {
+    return hello;
+  }
+  hello.note = FilterSystemCalls();
+  hello.filtered = hello.note.empty();
+  return hello;
+}
+
+void LimitCpuFromNow(uint32_t seconds) {
+  rusage used{};
+  getrusage(RUSAGE_SELF, &used);
+  const rlim_t spent = static_cast<rlim_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) + 1;
+  const rlimit limit{spent + seconds, RLIM_INFINITY};
+  setrlimit(RLIMIT_CPU, &limit);
+}
+
+}  // namespace lentix::server

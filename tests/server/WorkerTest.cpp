@@ -1,0 +1,138 @@
+// Conversions in worker processes: a document that loops, blows up or whose worker dies costs that
+// feed alone, answered with the reason, and the next feed gets a new worker.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <atomic>
+#include <functional>
+
+#include "ServerHarness.h"
+#include "TestPublisher.h"
+#include "server/worker/Sanitizers.h"
+
+namespace lentix::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string RssWithDescription(const std::string& description) {
+  return "<rss version=\"2.0\"><channel><title>T</title><item><title>Item</title><description>" +
+         description + "</description></item></channel></rss>";
+}
+
+// A paragraph with `count` attributes: the HTML parser's work grows with their square.
+std::string SlowFeed(int count) {
+  std::string paragraph = "<p";
+  for (int i = 0; i < count; ++i) {
+    paragraph += " a" + std::to_string(i) + "=\"\"";
+  }
+  return RssWithDescription("<![CDATA[" + paragraph + ">text</p>]]>");
+}
+
+// An Atom text of `lines` lines: each line break becomes an element of its own.
+std::string ManyLinesFeed(int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    text += "a\n";
+  }
+  return "<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>T</title><entry><title>E</title>"
+         "<content type=\"text\">" +
+         text + "</content></entry></feed>";
+}
+
+std::string Repeat(const std::string& piece, int count) {
+  std::string out;
+  out.reserve(piece.size() * count);
+  for (int i = 0; i < count; ++i) {
+    out += piece;
+  }
+  return out;
+}
+
+// Options with one worker, so that the feed after a failure needs a new one.
+server::ServerOptions OneWorker() {
+  server::ServerOptions options = TestOptions();
+  options.service.workers.count = 1;
+  return options;
+}
+
+TEST(WorkerTest, AHostileFeedCostsItselfAloneAndTheNextFeedIsServed) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::function<void(server::ServiceOptions&)> limit;
+    long status;
+    const char* reason;
+  } cases[] = {
+      // Each "<x>" opens an element, "</>" is no end tag: once deep enough to overflow the HTML
+      // parser's stack, now read as flat text.
+      {"nesting hidden by </>", RssWithDescription(Repeat("&lt;x&gt;&lt;/&gt;", 300'000)),
+       [](server::ServiceOptions&) {}, 200, ""},
+      // End tags of elements not open close nothing.
+      {"nesting hidden by stray end tags",
+       RssWithDescription(Repeat("&lt;span&gt;&lt;/abbr&gt;", 80'000)),
+       [](server::ServiceOptions&) {}, 200, ""},
+      {"past the wall deadline", SlowFeed(100'000),
+       [](server::ServiceOptions& o) { o.conversion_timeout = 200ms; }, 502,
+       "the conversion was stopped: it took too long"},
+      {"past the CPU limit", SlowFeed(100'000),
+       [](server::ServiceOptions& o) {
+         o.conversion_timeout = 10min;
+         o.workers.cpu_seconds = 1;
+       },
+       502, "the conversion was stopped: it took too long"},
+      {"past the address space", ManyLinesFeed(500'000),
+       [](server::ServiceOptions& o) {
+         o.conversion_timeout = 10min;
+         o.workers.address_space = 96 << 20;
+       },
+       502, "the conversion was stopped: it used too much memory"},
+  };
+  TestPublisher publisher;
+  Route good;
+  good.body = RssWithDescription("fine");
+  publisher.Serve("/good", good);
+  for (Case& c : cases) {
+    if (server::kSanitizedBuild && c.name == std::string("past the address space")) {
+      continue;  // sanitizer runtimes need more address space than any limit could leave
+    }
+    SCOPED_TRACE(c.name);
+    Route hostile;
+    hostile.body = std::move(c.body);
+    publisher.Serve("/hostile", hostile);
+    server::ServerOptions options = OneWorker();
+    c.limit(options.service);
+    ServerHarness server(options);
+    const HttpReply reply = server.GetFeed(publisher.Url("/hostile"));
+    EXPECT_EQ(reply.status, c.status) << reply.body;
+    EXPECT_NE(reply.body.find(c.reason), std::string::npos) << reply.body;
+    EXPECT_EQ(server.GetFeed(publisher.Url("/good")).status, 200);
+  }
+}
+
+TEST(WorkerTest, AWorkerKilledMidConversionCostsItsFeedAlone) {
+  TestPublisher publisher;
+  Route slow;
+  slow.body = SlowFeed(100'000);
+  publisher.Serve("/slow", slow);
+  Route good;
+  good.body = RssWithDescription("fine");
+  publisher.Serve("/good", good);
+  server::ServerOptions options = OneWorker();
+  options.service.conversion_timeout = 10min;
+  std::atomic<int> killed = 0;
+  options.service.workers.on_feed_sent = [&](pid_t worker) {
+    if (killed++ == 0) {
+      kill(worker, SIGKILL);
+    }
+  };
+  ServerHarness server(options);
+  const HttpReply reply = server.GetFeed(publisher.Url("/slow"));
+  EXPECT_EQ(reply.status, 502);
+  EXPECT_NE(reply.body.find("the conversion was stopped: it crashed (signal 9"), std::string::npos)
+      << reply.body;
+  EXPECT_EQ(server.GetFeed(publisher.Url("/good")).status, 200);
+}
+
+}  // namespace
+}  // namespace lentix::test
