@@ -68,9 +68,9 @@ foreach(component reader server)
 endforeach()
 
 if(TARGET lentix-server)
-  # The server starts its conversion workers from beside itself.
-  install(TARGETS lentix-server lentix-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-    COMPONENT server)
+  install(TARGETS lentix-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
+  # The conversion worker is no command of its own: the server starts it from lib/lentix-server.
+  install(TARGETS lentix-convert RUNTIME DESTINATION lib/lentix-server COMPONENT server)
   install(FILES ${packaging_build}/lentix-server.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
     COMPONENT server)
   install(FILES ${packaging_source}/lentix-server.service DESTINATION lib/systemd/system

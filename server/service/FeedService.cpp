@@ -34,6 +34,17 @@ std::string ConversionError(const PooledConversion& converted) {
   }
 }
 
+// One client's share of the budget: as set, else half of it, but never less than one conversion
+// of the largest feed takes (the feed and its worker's whole address space), or no client could
+// ever convert one.
+size_t ClientShare(const ServiceOptions& options) {
+  if (options.memory_per_client != 0) {
+    return options.memory_per_client;
+  }
+  const size_t one_conversion = options.limits.max_body_bytes + options.workers.address_space;
+  return std::max(options.memory_budget / 2, std::min(options.memory_budget, one_conversion));
+}
+
 }  // namespace
 
 const char* CacheUseName(CacheUse use) {
@@ -54,8 +65,7 @@ const char* CacheUseName(CacheUse use) {
 
 FeedService::FeedService(ServiceOptions options)
     : options_(std::move(options)),
-      budget_(options_.memory_budget, options_.memory_per_client == 0 ? options_.memory_budget / 2
-                                                                      : options_.memory_per_client),
+      budget_(options_.memory_budget, ClientShare(options_)),
       workers_(options_.workers),
       cache_(options_.cache_bytes) {
   if (!options_.recompress) {

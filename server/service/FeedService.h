@@ -22,7 +22,8 @@ struct ServiceOptions {
   // Shared by all fetches and conversions under way; work that finds no room waits a little,
   // then is answered 503.
   size_t memory_budget = size_t{512} << 20;
-  // What one client's work may hold of it at once; 0: half of it.
+  // What one client's work may hold of it at once; 0: half of it, or one conversion of the
+  // largest feed where that is more.
   size_t memory_per_client = 0;
   // Readers that may wait for one fetch under way; more are answered 503 at once.
   size_t max_waiters_per_feed = 16;

@@ -36,6 +36,13 @@ std::string SystemError(const std::string& what, int code) {
 std::string DefaultProgram() {
   std::error_code ignored;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ignored);
+  // Installed, the worker is the server's private program under lib/; in a build tree it lies
+  // beside the server.
+  const std::filesystem::path installed =
+      self.parent_path().parent_path() / "lib" / "lentix-server" / "lentix-convert";
+  if (std::filesystem::exists(installed, ignored)) {
+    return installed.string();
+  }
   return (self.parent_path() / "lentix-convert").string();
 }
 

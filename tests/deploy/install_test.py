@@ -23,7 +23,7 @@ EXPECTED = [
     "share/icons/hicolor/48x48/apps/lentix.png",
     "share/icons/hicolor/128x128/apps/lentix.png",
     "bin/lentix-server",
-    "bin/lentix-convert",
+    "lib/lentix-server/lentix-convert",
     "share/man/man1/lentix-launch.1.gz",
     "share/doc/lentix/copyright",
     "share/doc/lentix/changelog.gz",
