@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "net/ReplyCodec.h"
+#include "server/http/OutcomeStatus.h"
 #include "server/http/Pages.h"
 #include "server/http/RequestLog.h"
 #include "server/http/ServedFiles.h"
@@ -46,16 +47,22 @@ struct Answer {
   std::vector<std::pair<const char*, std::string>> headers;
 };
 
+// A feed request that ended without a reply: its cause as the body, under the outcome's head.
+Answer OutcomeAnswer(ServiceOutcome outcome, const std::string& cause) {
+  OutcomeHead head = HeadOf(outcome);
+  Answer answer;
+  answer.status = head.status;
+  answer.body = cause + "\n";
+  answer.headers = std::move(head.headers);
+  return answer;
+}
+
+// Any other request that cannot be served; like a failed feed request, no answer to keep.
 Answer TextAnswer(unsigned status, const std::string& text) {
   Answer answer;
   answer.status = status;
   answer.body = text + "\n";
-  // A failure is no answer to keep: the next request asks the publisher again.
   answer.headers.emplace_back(MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
-  // Busy or stopping: worth asking again soon, at this or another instance.
-  if (status == MHD_HTTP_SERVICE_UNAVAILABLE) {
-    answer.headers.emplace_back(MHD_HTTP_HEADER_RETRY_AFTER, "10");
-  }
   return answer;
 }
 
@@ -354,11 +361,11 @@ struct Handlers {
       return LoopAnswer();
     }
     if (!IsFetchableUrl(url)) {
-      return TextAnswer(MHD_HTTP_BAD_REQUEST, "bad feed URL: expected core.php?http(s)://...");
+      return OutcomeAnswer(ServiceOutcome::BadUrl, "bad feed URL: expected core.php?http(s)://...");
     }
     std::unique_lock lock(server.workers_mutex_);
     if (server.stopping_) {
-      return TextAnswer(MHD_HTTP_SERVICE_UNAVAILABLE, "the server is stopping");
+      return OutcomeAnswer(ServiceOutcome::Stopping, "the server is stopping");
     }
     const std::string client = ClientOf(connection);
     // The job finishes by resuming the connection with its answer, whichever way it ends.
@@ -373,16 +380,16 @@ struct Handlers {
     FairPool::Job job{
         [&server, &request, url, client, finish] {
           finish(NoThrow("fetching a feed",
-                         TextAnswer(MHD_HTTP_INTERNAL_SERVER_ERROR, "the server failed to answer"),
+                         OutcomeAnswer(ServiceOutcome::Failed, "the server failed to answer"),
                          [&] { return FetchAnswer(server, request, url, client); }));
         },
         [finish](const std::string& reason) {
-          finish(TextAnswer(MHD_HTTP_SERVICE_UNAVAILABLE, reason));
+          finish(OutcomeAnswer(ServiceOutcome::Busy, reason));
         },
         [connection] { return ClientLeft(connection); }};
     if (!server.pool_.Submit(client, std::move(job))) {
-      return TextAnswer(MHD_HTTP_SERVICE_UNAVAILABLE,
-                        "the server is busy with this client's requests, try again later");
+      return OutcomeAnswer(ServiceOutcome::Busy,
+                           "the server is busy with this client's requests, try again later");
     }
     MHD_suspend_connection(connection);
     ++server.workers_;
@@ -430,8 +437,8 @@ struct Handlers {
                              const std::string& url, const ServiceResult& result) {
     request.log.cache = CacheUseName(result.cache);
     request.log.bytes_in = result.fetched_bytes;
-    if (result.http_status != 200) {
-      return TextAnswer(static_cast<unsigned>(result.http_status), result.error);
+    if (result.outcome != ServiceOutcome::Served) {
+      return OutcomeAnswer(result.outcome, result.error);
     }
     const Reply& reply = *result.reply;
     Answer answer;
@@ -454,7 +461,7 @@ struct Handlers {
       try {
         answer.body = server.repeat_.Answer(url, reply.body_etag, reply.gzip, *request.held);
       } catch (const std::exception& e) {
-        return TextAnswer(MHD_HTTP_INTERNAL_SERVER_ERROR, std::string("zstd reply: ") + e.what());
+        return OutcomeAnswer(ServiceOutcome::Failed, std::string("zstd reply: ") + e.what());
       }
       // Built for this reader's copy: no cache may hand it to another.
       answer.headers = {{MHD_HTTP_HEADER_CACHE_CONTROL, "no-store"}};

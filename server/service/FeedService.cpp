@@ -7,20 +7,40 @@
 namespace lentix::server {
 namespace {
 
-int ConversionStatus(ConversionEnd end) {
+ServiceOutcome ConversionOutcome(ConversionEnd end) {
   switch (end) {
     case ConversionEnd::Converted:
-      return 200;
+      return ServiceOutcome::Served;
     case ConversionEnd::NotAFeed:
-      return 422;
+      return ServiceOutcome::NotAFeed;
     case ConversionEnd::Failed:
-      return 500;
+      return ServiceOutcome::ConversionFailed;
     case ConversionEnd::Stopped:
-      return 502;
+      return ServiceOutcome::ConversionStopped;
     case ConversionEnd::Unavailable:
-      return 503;
+      return ServiceOutcome::Busy;
   }
-  return 500;
+  return ServiceOutcome::ConversionFailed;
+}
+
+ServiceOutcome FetchOutcome(FetchStatus status) {
+  switch (status) {
+    case FetchStatus::Ok:
+      return ServiceOutcome::Served;
+    case FetchStatus::BadUrl:
+      return ServiceOutcome::BadUrl;
+    case FetchStatus::Refused:
+      return ServiceOutcome::Refused;
+    case FetchStatus::Cancelled:
+      return ServiceOutcome::Stopping;
+    case FetchStatus::Busy:
+      return ServiceOutcome::Busy;
+    case FetchStatus::NotModified:
+    case FetchStatus::Unreachable:
+    case FetchStatus::TooLarge:
+      return ServiceOutcome::PublisherFailed;
+  }
+  return ServiceOutcome::PublisherFailed;
 }
 
 std::string ConversionError(const PooledConversion& converted) {
@@ -98,7 +118,7 @@ void FeedService::RecompressLater(const std::string& url, const CacheEntry& entr
 
 ServiceResult FeedService::Hit(const std::string& url, const CacheEntry& cached) {
   RecompressLater(url, cached);
-  return {200, cached.reply, {}, CacheUse::Hit, 0, FreshFor(cached.validated)};
+  return {ServiceOutcome::Served, cached.reply, {}, CacheUse::Hit, 0, FreshFor(cached.validated)};
 }
 
 std::optional<ServiceResult> FeedService::Fresh(const std::string& url) {
@@ -117,7 +137,7 @@ bool FeedService::WaitForRecompression(std::chrono::milliseconds limit) {
 ServiceResult FeedService::Share(std::unique_lock<std::mutex>& lock,
                                  std::shared_ptr<Flight> flight) {
   ServiceResult shared;
-  shared.http_status = 503;
+  shared.outcome = ServiceOutcome::Busy;
   if (flight->waiters >= options_.max_waiters_per_feed) {
     shared.error = "the server is busy: too many readers wait for this feed, try again later";
     return shared;
@@ -158,7 +178,7 @@ ServiceResult FeedService::Get(const std::string& url, const std::string& client
   try {
     result = Refresh(url, cached, client);
   } catch (const std::exception& e) {
-    result.http_status = 500;
+    result.outcome = ServiceOutcome::Failed;
     result.error = e.what();
   }
 
@@ -188,17 +208,14 @@ ServiceResult FeedService::Refresh(const std::string& url, const std::optional<C
     if (const CacheEntry* entry = cache_.MarkValidated(url, now)) {
       RecompressLater(url, *entry);
     }
-    return {200, cached->reply, {}, CacheUse::Revalidated, 0, FreshFor(now)};
+    return {ServiceOutcome::Served, cached->reply, {}, CacheUse::Revalidated, 0, FreshFor(now)};
   }
-  switch (fetched.status) {
-    case FetchStatus::Ok: {
-      // The worker may really use all of its address space.
-      if (!share.GrowTo(fetched.body.size() + workers_.WorkerBytes(),
-                        options_.limits.budget_wait)) {
-        result.http_status = 503;
-        result.error = "the server is busy: no memory free to convert the feed, try again later";
-        break;
-      }
+  if (fetched.status == FetchStatus::Ok) {
+    // The worker may really use all of its address space.
+    if (!share.GrowTo(fetched.body.size() + workers_.WorkerBytes(), options_.limits.budget_wait)) {
+      result.outcome = ServiceOutcome::Busy;
+      result.error = "the server is busy: no memory free to convert the feed, try again later";
+    } else {
       PooledConversion converted =
           workers_.Convert(fetched.body, fetched.content_type, options_.slim,
                            options_.limits.budget_wait, options_.conversion_timeout);
@@ -209,46 +226,32 @@ ServiceResult FeedService::Refresh(const std::string& url, const std::optional<C
         reply->channel_title = std::move(converted.title);
         reply->item_count = converted.item_count;
         reply->body_etag = BodyEtag(reply->gzip);
-        reply->built = std::chrono::system_clock::now();
+        reply->built = std::chrono::system_clock::now();  // a wall time, for Last-Modified
         {
           std::lock_guard lock(mutex_);
           cache_.Store(url, {reply, fetched.etag, fetched.last_modified, now});
         }
-        result.http_status = 200;
+        result.outcome = ServiceOutcome::Served;
         result.reply = std::move(reply);
         result.fresh_for = FreshFor(now);
         return result;
       }
-      result.http_status = ConversionStatus(converted.end);
+      result.outcome = ConversionOutcome(converted.end);
       result.error = ConversionError(converted);
-      break;
     }
-    case FetchStatus::BadUrl:
-      result.http_status = 400;
-      result.error = fetched.error;
+  } else {
+    result.outcome = FetchOutcome(fetched.status);
+    result.error = fetched.status == FetchStatus::NotModified
+                       ? "the publisher answered 304 to an unconditional request"
+                       : fetched.error;
+    // The reader's own fault or this server's rule: no copy stands in for it.
+    if (result.outcome == ServiceOutcome::BadUrl || result.outcome == ServiceOutcome::Refused) {
       return result;
-    case FetchStatus::Refused:
-      result.http_status = 403;
-      result.error = fetched.error;
-      return result;
-    case FetchStatus::Cancelled:
-    case FetchStatus::Busy:
-      result.http_status = 503;
-      result.error = fetched.error;
-      break;
-    case FetchStatus::NotModified:
-      result.http_status = 502;
-      result.error = "the publisher answered 304 to an unconditional request";
-      break;
-    case FetchStatus::Unreachable:
-    case FetchStatus::TooLarge:
-      result.http_status = 502;
-      result.error = fetched.error;
-      break;
+    }
   }
   // The publisher failed: a copy that is not too old beats no news.
   if (cached && now - cached->validated <= options_.stale_limit) {
-    result.http_status = 200;
+    result.outcome = ServiceOutcome::Served;
     result.reply = cached->reply;
     result.cache = CacheUse::Stale;
   }

@@ -42,10 +42,25 @@ struct ServiceOptions {
 enum class CacheUse { Miss, Hit, Revalidated, Stale, Shared };
 const char* CacheUseName(CacheUse use);
 
+// How a feed request ended, named by what happened; server/http alone says what each means on
+// the wire.
+enum class ServiceOutcome {
+  Served,             // a reply, fresh, revalidated, stale or just converted
+  BadUrl,             // no http or https URL
+  Refused,            // the address policy forbids a destination on the way
+  PublisherFailed,    // unreachable, an HTTP error, a feed too large, a 304 out of turn
+  NotAFeed,           // the publisher's document is no feed
+  ConversionStopped,  // the conversion's worker was killed: time or memory ran out
+  ConversionFailed,   // the worker failed otherwise
+  Busy,               // no memory, worker or shared fetch free in time; worth asking again
+  Stopping,           // the server gives up fetches to stop; worth asking again elsewhere
+  Failed,             // an error in the server itself
+};
+
 struct ServiceResult {
-  int http_status = 502;
-  std::shared_ptr<const Reply> reply;  // set when http_status is 200
-  std::string error;
+  ServiceOutcome outcome = ServiceOutcome::PublisherFailed;
+  std::shared_ptr<const Reply> reply;  // set when outcome is Served
+  std::string error;                   // the cause, when not Served
   CacheUse cache = CacheUse::Miss;
   uint64_t fetched_bytes = 0;         // publisher bytes downloaded for this request
   std::chrono::seconds fresh_for{0};  // until the reply is due for revalidation
