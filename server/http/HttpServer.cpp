@@ -455,7 +455,6 @@ struct Handlers {
       answer.content_type.clear();
       return answer;
     }
-    server.stats_.CountReply(url, reply);
     if (request.held) {
       answer.content_type = "application/zstd";
       try {
@@ -465,8 +464,10 @@ struct Handlers {
       }
       // Built for this reader's copy: no cache may hand it to another.
       answer.headers = {{MHD_HTTP_HEADER_CACHE_CONTROL, "no-store"}};
+      server.stats_.CountReply(url, reply, request.head ? 0 : answer.body.size());
       return answer;
     }
+    server.stats_.CountReply(url, reply, request.head ? 0 : reply.gzip.size());
     server.repeat_.Remember(url, reply.body_etag, reply.gzip);
     answer.headers.emplace_back(kRepeatHeader, "1");
     // A cache in front must not answer a request naming a copy with this body.

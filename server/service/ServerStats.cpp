@@ -14,10 +14,10 @@ size_t ServerStats::SizeOf(const FeedRecord& record) {
   return 2 * record.url.size() + record.title.size() + kBookkeeping;
 }
 
-void ServerStats::CountReply(const std::string& url, const Reply& reply) {
+void ServerStats::CountReply(const std::string& url, const Reply& reply, uint64_t bytes_sent) {
   std::lock_guard lock(mutex_);
   ++totals_.replies;
-  totals_.bytes_sent += reply.gzip.size();
+  totals_.bytes_sent += bytes_sent;
   totals_.bytes_original += reply.original_size;
   const std::string_view title = Utf8Prefix(reply.channel_title, kMaxTitleBytes);
   auto it = by_url_.find(url);

@@ -21,7 +21,7 @@ struct FeedRecord {
 struct Totals {
   uint64_t requests = 0;        // feed requests, failed ones included
   uint64_t replies = 0;         // feed documents sent
-  uint64_t bytes_sent = 0;      // their gzip bytes
+  uint64_t bytes_sent = 0;      // the bodies sent for them: gzip, zstd or nothing
   uint64_t bytes_original = 0;  // what the publishers' documents would have cost
 };
 
@@ -34,7 +34,9 @@ class ServerStats {
   static constexpr size_t kMaxTitleBytes = 256;
 
   void CountRequest();
-  void CountReply(const std::string& url, const Reply& reply);
+  // `reply` answered a request for `url` with `bytes_sent` bytes of body: its gzip, or less when
+  // the reader held a copy to build on.
+  void CountReply(const std::string& url, const Reply& reply, uint64_t bytes_sent);
   Totals GetTotals() const;
   std::vector<FeedRecord> Feeds() const;
   // Changes whenever what Feeds returns does, apart from the reply counts.

@@ -76,7 +76,7 @@ TEST(PagesTest, StatisticsStayBounded) {
   server::Reply reply;
   reply.channel_title = std::string(server::ServerStats::kMaxTitleBytes - 1, 'y') + "\xc3\xa9";
   server::ServerStats stats;
-  stats.CountReply("u", reply);
+  stats.CountReply("u", reply, 0);
   EXPECT_EQ(stats.Feeds()[0].title, std::string(server::ServerStats::kMaxTitleBytes - 1, 'y'));
 }
 
@@ -85,7 +85,7 @@ TEST(PagesTest, StatisticsDropTheOldestPastTheirBound) {
   server::Reply reply;
   const std::string long_url(30'000, 'u');
   for (int i = 0; i < 200; ++i) {
-    stats.CountReply(long_url + std::to_string(i), reply);
+    stats.CountReply(long_url + std::to_string(i), reply, 0);
   }
   EXPECT_LE(stats.Bytes(), server::ServerStats::kMaxBytes);
   const std::vector<server::FeedRecord> feeds = stats.Feeds();
@@ -103,7 +103,7 @@ TEST(PagesTest, TheManagerPageIsBoundedAndBuiltOncePerChange) {
     escaped_url += "\xe2\x80\xb9&";
   }
   for (int i = 0; i < 60; ++i) {
-    stats.CountReply(escaped_url + std::to_string(i), reply);
+    stats.CountReply(escaped_url + std::to_string(i), reply, 0);
   }
   server::ManagerPageCache pages;
   const std::shared_ptr<const std::string> page = pages.Page(stats);
@@ -115,9 +115,9 @@ TEST(PagesTest, TheManagerPageIsBoundedAndBuiltOncePerChange) {
   EXPECT_EQ(page->find("&amp;59\""), page->rfind("&amp;59"));
 
   EXPECT_EQ(pages.Page(stats), page);
-  stats.CountReply(escaped_url + "59", reply);  // served again, nothing shown changed
+  stats.CountReply(escaped_url + "59", reply, 0);  // served again, nothing shown changed
   EXPECT_EQ(pages.Page(stats), page);
-  stats.CountReply(escaped_url + "0", reply);
+  stats.CountReply(escaped_url + "0", reply, 0);
   EXPECT_NE(pages.Page(stats), page);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -275,6 +276,26 @@ TEST_F(RepeatDownloadTest, OldServersAndOldReadersSpeakAsEver) {
   const HttpReply gzip = server.Get("/core.php?" + publisher_.Url("/feed"));
   Store(RepeatDocument(gzip.body, true, kFeedName), kFeedName);
   EXPECT_EQ(Copy(), FullDownloadCopy(server));
+}
+
+// The home page's byte count is what went over the wire: a full gzip, a delta, or nothing for
+// an unchanged feed.
+TEST_F(RepeatDownloadTest, TheSentCountAddsTheBodiesSent) {
+  ServerHarness server(AlwaysFetching());
+  Publish(Range(1, 12));
+  size_t sent = Download(server).size();  // the full gzip
+  const std::string unchanged = Download(server);
+  ASSERT_EQ(KindOf(unchanged), Body::Empty);
+  Publish(Range(0, 12));
+  const std::string delta = Download(server);
+  ASSERT_EQ(KindOf(delta), Body::Delta);
+  sent += delta.size();
+
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "<dt>Sent</dt><dd>%.1f KB</dd>",
+                static_cast<double>(sent) / 1024.0);
+  EXPECT_NE(server.Get("/index.php").body.find(expected), std::string::npos)
+      << "expected " << expected;
 }
 
 }  // namespace
