@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 namespace lentix::server {
@@ -26,6 +27,20 @@ std::chrono::milliseconds Seconds(const std::string& option, const std::string& 
   return std::chrono::milliseconds(std::llround(seconds * 1000));
 }
 
+// A duration as the options take it: seconds, with the fraction only when there is one.
+std::string SecondsText(std::chrono::milliseconds duration) {
+  constexpr long long kPerSecond = 1000;
+  const long long ms = duration.count();
+  std::string text = std::to_string(ms / kPerSecond);
+  if (ms % kPerSecond != 0) {
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03lld", ms % kPerSecond);
+    text += fraction;
+    text.erase(text.find_last_not_of('0') + 1);
+  }
+  return text;
+}
+
 // "ADDR:PORT", "[V6ADDR]:PORT" or ":PORT".
 void ParseListen(const std::string& text, ServerOptions& options) {
   const size_t colon = text.rfind(':');
@@ -43,48 +58,79 @@ void ParseListen(const std::string& text, ServerOptions& options) {
 }  // namespace
 
 std::string UsageText() {
+  // The defaults are read from the option structs, so the text cannot drift from them.
+  const ServerOptions defaults;
+  const ServiceOptions& service = defaults.service;
+  const FetchLimits& limits = service.limits;
+  const auto n = [](auto value) { return std::to_string(value); };
   return R"(Usage: lentix-server [options]
 The Lentix compression server: fetches feeds for the reader and answers with small gzip documents.
 
-  --listen ADDR:PORT        where to listen (default 127.0.0.1:8080; port 0 picks a free one)
-  --cache-bytes N           memory for cached replies (default 67108864)
+  --listen ADDR:PORT        where to listen (default )" +
+         defaults.listen_address + ":" + n(defaults.port) +
+         R"(; port 0 picks a free one)
+  --cache-bytes N           memory for cached replies (default )" +
+         n(service.cache_bytes) + R"()
   --memory-budget N         memory shared by all fetches and conversions under way (default
-                            536870912); each conversion takes its worker's whole address space
-                            (--worker-memory). Work that finds no room waits up to 5 s, then is
+                            )" +
+         n(service.memory_budget) +
+         R"(); each conversion takes its worker's whole address space
+                            (--worker-memory). Work that finds no room waits up to )" +
+         SecondsText(limits.budget_wait) + R"( s, then is
                             answered 503 with Retry-After. The peak of the server and its workers
                             is about the two budgets above plus 100 MB
   --conversion-timeout SECONDS
-                            time limit for converting one feed (default 10); past it the
+                            time limit for converting one feed (default )" +
+         SecondsText(service.conversion_timeout) +
+         R"(); past it the
                             conversion's worker is killed and the reader answered 502. It is
                             also the CPU limit of that worker for that feed
-  --workers N               conversion worker processes (default 0: one per core); each converts
+  --workers N               conversion worker processes (default )" +
+         n(service.workers.count) +
+         R"(: one per core); each converts
                             one feed at a time, shut in: no network, no files written
-  --worker-memory BYTES     address space of one worker (default 201326592); a feed that needs
+  --worker-memory BYTES     address space of one worker (default )" +
+         n(service.workers.address_space) + R"(); a feed that needs
                             more is answered 502. Every conversion under way takes this much of
                             the memory budget
-  --refresh SECONDS         age after which a cached feed is revalidated (default 600)
+  --refresh SECONDS         age after which a cached feed is revalidated (default )" +
+         SecondsText(service.refresh) + R"()
   --stale-limit SECONDS     how long a cached feed may stand in for a failing publisher
-                            (default 86400)
-  --connect-timeout SECONDS connection limit per publisher (default 10)
-  --fetch-timeout SECONDS   limit for a whole fetch, redirects included (default 30)
-  --max-body BYTES          largest feed accepted (default 16777216)
-  --max-redirects N         redirects followed (default 5)
-  --max-connections N       readers served at once (default 512)
-  --threads N               threads that fetch and convert feeds (default 32); one address takes
-                            at most a quarter of them and queues at most 32 requests, and a
-                            request that waits 5 s for a thread is answered 503
-  --max-per-address N       connections at once from one address (default 32; 0: no limit,
+                            (default )" +
+         SecondsText(service.stale_limit) + R"()
+  --connect-timeout SECONDS connection limit per publisher (default )" +
+         SecondsText(std::chrono::milliseconds(limits.connect_timeout_ms)) + R"()
+  --fetch-timeout SECONDS   limit for a whole fetch, redirects included (default )" +
+         SecondsText(std::chrono::milliseconds(limits.total_timeout_ms)) + R"()
+  --max-body BYTES          largest feed accepted (default )" +
+         n(limits.max_body_bytes) + R"()
+  --max-redirects N         redirects followed (default )" +
+         n(limits.max_redirects) + R"()
+  --max-connections N       readers served at once (default )" +
+         n(defaults.max_connections) + R"()
+  --threads N               threads that fetch and convert feeds (default )" +
+         n(defaults.pool.threads) + R"(); one address takes
+                            at most a quarter of them and queues at most )" +
+         n(defaults.pool.queued_per_client) + R"( requests, and a
+                            request that waits )" +
+         SecondsText(defaults.pool.queue_wait) + R"( s for a thread is answered 503
+  --max-per-address N       connections at once from one address (default )" +
+         n(defaults.max_per_address) + R"(; 0: no limit,
                             which a server behind a proxy needs: every reader then arrives from
                             one address, so the shares of threads, queue and memory per address
                             are lifted too)
-  --header-timeout SECONDS  silence allowed while a request head arrives (default 5)
-  --idle-timeout SECONDS    silence allowed between a reader's requests (default 15)
+  --header-timeout SECONDS  silence allowed while a request head arrives (default )" +
+         n(defaults.header_timeout) + R"()
+  --idle-timeout SECONDS    silence allowed between a reader's requests (default )" +
+         n(defaults.idle_timeout) + R"()
   --allow-private           allow loopback, private and other internal destinations
   --allow-address IP        allow this one internal address (repeatable)
   --serve-dir DIR           publish the files of DIR at /feeds/
   --drain-timeout SECONDS   on SIGTERM, SIGINT or SIGHUP, how long replies under way may take
                             before the fetches they wait for are given up and answered 503
-                            (default 4); conversions under way finish within their time limit
+                            (default )" +
+         SecondsText(defaults.drain_timeout) +
+         R"(); conversions under way finish within their time limit
 SIGHUP stops the server like SIGTERM, answering every request under way: there is no
 configuration file to read again, and the log goes to standard error.
   --no-slim                 send whole converted feeds, not only what the reader shows
