@@ -19,6 +19,7 @@
 #include "server/http/ServedFiles.h"
 #include "server/reply/CacheHeaders.h"
 #include "server/service/AddressPolicy.h"
+#include "server/service/FeedUrl.h"
 #include "server/service/NoThrow.h"
 
 namespace lentix::server {
@@ -136,17 +137,7 @@ std::string FeedUrlOfTarget(const std::string& raw_target) {
   if (query == std::string::npos || LastSegment(raw_target.substr(0, query)) != kFeedScript) {
     return {};
   }
-  std::string url;
-  url.reserve(raw_target.size() - query);
-  for (size_t i = query + 1; i < raw_target.size(); ++i) {
-    if (raw_target.compare(i, 3, "%20") == 0) {
-      url += ' ';
-      i += 2;
-    } else {
-      url += raw_target[i];
-    }
-  }
-  return url;
+  return FeedUrlFromWire(std::string_view(raw_target).substr(query + 1));
 }
 
 struct HttpServer::Request {

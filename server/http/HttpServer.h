@@ -23,8 +23,8 @@ namespace lentix::server {
 // none of them, get only the status line and Content-Length.
 extern const char* const kValidatorsHeader;
 
-// The feed URL of a core.php request target: everything after "core.php?", byte for byte, with
-// "%20" read back as a blank. Empty when the target is no core.php request.
+// The feed URL of a core.php request target: everything after "core.php?", read by
+// FeedUrlFromWire. Empty when the target is no core.php request.
 std::string FeedUrlOfTarget(const std::string& raw_target);
 
 // The HTTP front: core.php, index.php (and its manager page and OPML download), /feeds/ files.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "server/service/FeedUrl.h"
 #include "server/service/NoThrow.h"
 #include "server/service/SelfRequest.h"
 
@@ -93,8 +94,8 @@ void EnsureCurlGlobal() { static CurlGlobal once; }
 
 bool IsFetchableUrl(const std::string& url) {
   EnsureCurlGlobal();
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
-  if (curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_ALLOW_SPACE) != CURLUE_OK) {
+  const ParsedUrl parsed = ParseFeedUrl(url);
+  if (!parsed) {
     return false;
   }
   char* scheme = nullptr;
@@ -126,11 +127,7 @@ FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
   transfer.share = &share;
   transfer.budget_wait = limits.budget_wait;
   transfer.max_body = limits.max_body_bytes;
-  // Blanks stand in the feed URL as the reader sent them; on the wire they are %20 again.
-  std::string wire_url;
-  for (char c : request.url) {
-    wire_url += c == ' ' ? std::string("%20") : std::string(1, c);
-  }
+  const std::string wire_url = FeedUrlToWire(request.url);
   curl_easy_setopt(curl, CURLOPT_URL, wire_url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "server/service/FeedUrl.h"
+
 namespace lentix::server {
 
 const char* const kFetchMarkerHeader = "Lentix-Fetch";
@@ -29,8 +31,8 @@ std::string Lower(std::string text) {
 }
 
 std::optional<UrlParts> Split(const std::string& url) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
-  if (curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_ALLOW_SPACE) != CURLUE_OK) {
+  const ParsedUrl parsed = ParseFeedUrl(url);
+  if (!parsed) {
     return std::nullopt;
   }
   auto part = [&](CURLUPart which, unsigned flags) -> std::optional<std::string> {
