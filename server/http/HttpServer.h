@@ -47,8 +47,6 @@ class HttpServer {
   int Drain(std::chrono::milliseconds limit);
   void Stop();
   unsigned short Port() const;
-  ServerStats& Stats() { return stats_; }
-  FeedService& Service() { return service_; }
 
  private:
   struct Request;

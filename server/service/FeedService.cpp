@@ -91,6 +91,8 @@ FeedService::FeedService(ServiceOptions options)
   if (!options_.recompress) {
     return;
   }
+  // Enough for every feed a busy server serves again between two idle moments; past it a reply is
+  // not queued now, and is on a later request.
   constexpr size_t kMaxWaiting = 1024;
   recompressor_ = std::make_unique<Recompressor>(
       [this](const std::string& url, const std::shared_ptr<const Reply>& old,
@@ -98,7 +100,7 @@ FeedService::FeedService(ServiceOptions options)
         std::lock_guard lock(mutex_);
         cache_.ReplaceReply(url, old.get(), std::move(smaller));
       },
-      kMaxWaiting);
+      options_.on_recompression_turn, kMaxWaiting);
 }
 
 bool FeedService::IsFresh(const CacheEntry* cached) const {
@@ -128,10 +130,6 @@ std::optional<ServiceResult> FeedService::Fresh(const std::string& url) {
     return std::nullopt;
   }
   return Hit(url, *cached);
-}
-
-bool FeedService::WaitForRecompression(std::chrono::milliseconds limit) {
-  return !recompressor_ || recompressor_->WaitUntilIdle(limit);
 }
 
 ServiceResult FeedService::Share(std::unique_lock<std::mutex>& lock,

@@ -35,6 +35,9 @@ struct ServiceOptions {
   bool slim = true;  // reply with only what the reader shows
   // Replies asked for again are compressed once more, with zopfli, when the machine is idle.
   bool recompress = true;
+  // Called on the recompression thread once a reply queued for it has had its turn, smaller or
+  // not; a seam for the tests.
+  std::function<void(const std::string& url)> on_recompression_turn;
   // Freshness is judged on this clock; tests set one they move by hand.
   std::function<Clock::time_point()> clock = &Clock::now;
 };
@@ -79,8 +82,6 @@ class FeedService {
   std::optional<ServiceResult> Fresh(const std::string& feed_url);
   // Fetches under way and to come give up at once and answer 503.
   void CancelFetches() { cancel_ = true; }
-  // Waits, at most `limit`, until every reply queued for recompression has had its turn.
-  bool WaitForRecompression(std::chrono::milliseconds limit);
 
  private:
   struct Flight {

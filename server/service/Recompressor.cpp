@@ -11,8 +11,11 @@
 
 namespace lentix::server {
 
-Recompressor::Recompressor(Done done, size_t max_waiting)
-    : done_(std::move(done)), max_waiting_(max_waiting), worker_([this] { Run(); }) {}
+Recompressor::Recompressor(Done done, TurnTaken turn_taken, size_t max_waiting)
+    : done_(std::move(done)),
+      turn_taken_(std::move(turn_taken)),
+      max_waiting_(max_waiting),
+      worker_([this] { Run(); }) {}
 
 Recompressor::~Recompressor() {
   {
@@ -46,17 +49,12 @@ void Recompressor::Run() {
     Job job;
     {
       std::unique_lock lock(mutex_);
-      working_ = false;
-      if (waiting_.empty()) {
-        idle_.notify_all();
-      }
       wake_.wait(lock, [this] { return stop_ || !waiting_.empty(); });
       if (stop_) {
         return;
       }
       job = std::move(waiting_.front());
       waiting_.pop_front();
-      working_ = true;
     }
     try {
       Recompress(job);
@@ -64,12 +62,10 @@ void Recompressor::Run() {
       std::cerr << "lentix-server: recompressing the reply for " << job.url << ": " << e.what()
                 << '\n';
     }
+    if (turn_taken_) {
+      turn_taken_(job.url);
+    }
   }
-}
-
-bool Recompressor::WaitUntilIdle(std::chrono::milliseconds limit) {
-  std::unique_lock lock(mutex_);
-  return idle_.wait_for(lock, limit, [this] { return waiting_.empty() && !working_; });
 }
 
 void Recompressor::Recompress(const Job& job) {

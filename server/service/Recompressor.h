@@ -1,6 +1,5 @@
 #pragma once
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -22,7 +21,11 @@ class Recompressor {
   using Done = std::function<void(const std::string& url, const std::shared_ptr<const Reply>& old,
                                   std::shared_ptr<const Reply> smaller)>;
 
-  Recompressor(Done done, size_t max_waiting);
+  // Called on the worker thread with a reply's URL once its turn is over, whatever came of it.
+  using TurnTaken = std::function<void(const std::string& url)>;
+
+  // `turn_taken` may be empty.
+  Recompressor(Done done, TurnTaken turn_taken, size_t max_waiting);
   // Gives up the work under way within a fraction of a second and drops the rest.
   ~Recompressor();
   Recompressor(const Recompressor&) = delete;
@@ -30,8 +33,6 @@ class Recompressor {
 
   // False when `max_waiting` replies already wait.
   bool Enqueue(const std::string& url, const std::shared_ptr<const Reply>& reply);
-  // Waits, at most `limit`, until no reply waits or is being compressed. False on the limit.
-  bool WaitUntilIdle(std::chrono::milliseconds limit);
 
  private:
   struct Job {
@@ -42,12 +43,11 @@ class Recompressor {
   void Recompress(const Job& job);
 
   Done done_;
+  TurnTaken turn_taken_;
   size_t max_waiting_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::condition_variable idle_;
   std::deque<Job> waiting_;
-  bool working_ = false;
   std::atomic<bool> stop_ = false;
   std::thread worker_;  // last: starts once everything above exists
 };

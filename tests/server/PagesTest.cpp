@@ -64,16 +64,27 @@ TEST(PagesTest, StatisticsStayBounded) {
   for (int i = 0; i < 10; ++i) {
     ASSERT_EQ(server.GetFeed(publisher.Url("/huge?" + std::to_string(i))).status, 200);
   }
-  const std::vector<server::FeedRecord> feeds = server.Server().Stats().Feeds();
-  ASSERT_EQ(feeds.size(), 10u);
-  for (const server::FeedRecord& feed : feeds) {
-    EXPECT_EQ(feed.title, std::string(server::ServerStats::kMaxTitleBytes, 'x'));
+  // Each feed listed once under its title's first bytes.
+  const std::string manager = server.Get("/index.php?page=manager").body;
+  EXPECT_LT(manager.size(), 100'000u);
+  const std::string label =
+      "\">" + std::string(server::ServerStats::kMaxTitleBytes, 'x') + "</label>";
+  size_t labels = 0;
+  for (size_t at = manager.find(label); at != std::string::npos; at = manager.find(label, at + 1)) {
+    ++labels;
   }
-  EXPECT_LE(server.Server().Stats().Bytes(), 10 * 1024u);
-  EXPECT_LT(server.Get("/index.php?page=manager").body.size(), 100'000u);
+  EXPECT_EQ(labels, 10u);
+
+  // The records of those replies stay small.
+  server::Reply reply;
+  reply.channel_title = std::string(1 << 20, 'x');
+  server::ServerStats records;
+  for (int i = 0; i < 10; ++i) {
+    records.CountReply(publisher.Url("/huge?" + std::to_string(i)), reply, 0);
+  }
+  EXPECT_LE(records.Bytes(), 10 * 1024u);
 
   // A title cut inside a character keeps the whole characters before it.
-  server::Reply reply;
   reply.channel_title = std::string(server::ServerStats::kMaxTitleBytes - 1, 'y') + "\xc3\xa9";
   server::ServerStats stats;
   stats.CountReply("u", reply, 0);

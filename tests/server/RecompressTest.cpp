@@ -2,8 +2,12 @@
 // takes the place of the first one and reads exactly the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "ServerHarness.h"
@@ -20,6 +24,35 @@ using namespace std::chrono_literals;
 
 // Zopfli on an idle-priority thread: generous, for a loaded machine.
 constexpr auto kRecompressionLimit = 5min;
+
+// The feeds whose replies had their recompression turn, as the server reports them.
+class Turns {
+ public:
+  // Options that report to this; it must outlive the server.
+  server::ServerOptions Options() {
+    server::ServerOptions options = TestOptions();
+    options.service.recompress = true;
+    options.service.on_recompression_turn = [this](const std::string& url) {
+      std::lock_guard lock(mutex_);
+      taken_.insert(url);
+      turn_.notify_all();
+    };
+    return options;
+  }
+  // Waits, at most kRecompressionLimit, until each of `urls` has had its turn.
+  bool WaitFor(const std::vector<std::string>& urls) {
+    std::unique_lock lock(mutex_);
+    return turn_.wait_for(lock, kRecompressionLimit, [&] {
+      return std::ranges::all_of(urls,
+                                 [&](const std::string& url) { return taken_.contains(url); });
+    });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable turn_;
+  std::set<std::string> taken_;
+};
 
 std::string RandomBytes(size_t size) {
   std::mt19937 random(7);
@@ -107,9 +140,8 @@ TEST(RecompressTest, AReplyAskedForAgainGetsSmallerAndReadsTheSame) {
   Route route;
   route.body = ReadFileBytes(SourceDir() / "tests/data/feeds/feedreader__Rss20Reuters.xml");
   publisher.Serve("/feed", route);
-  server::ServerOptions options = TestOptions();
-  options.service.recompress = true;
-  ServerHarness server(options, Asker::CacheTier);
+  Turns turns;
+  ServerHarness server(turns.Options(), Asker::CacheTier);
   const std::string target = "/core.php?" + publisher.Url("/feed");
   const HttpReply first = server.Get(target);
   ASSERT_EQ(first.status, 200) << first.body;
@@ -117,7 +149,7 @@ TEST(RecompressTest, AReplyAskedForAgainGetsSmallerAndReadsTheSame) {
 
   // The second request is the one that has the reply compressed again.
   EXPECT_EQ(server.Get(target).Header("etag"), first_etag);
-  ASSERT_TRUE(server.Server().Service().WaitForRecompression(kRecompressionLimit));
+  ASSERT_TRUE(turns.WaitFor({publisher.Url("/feed")}));
   const HttpReply later = server.Get(target);
   ASSERT_NE(later.Header("etag"), first_etag);
   EXPECT_LT(later.body.size(), first.body.size());
@@ -133,6 +165,7 @@ TEST(RecompressTest, AReplyAskedForAgainGetsSmallerAndReadsTheSame) {
 // Readers asking while replies are swapped always get one whole reply of the same document.
 TEST(RecompressTest, EveryReplyDuringTheSwapsIsWhole) {
   TestPublisher publisher;
+  std::vector<std::string> urls;
   std::vector<std::string> targets;
   for (const auto& file : std::filesystem::directory_iterator(SourceDir() / "tests/data/feeds")) {
     if (file.path().extension() == ".md") {
@@ -142,11 +175,11 @@ TEST(RecompressTest, EveryReplyDuringTheSwapsIsWhole) {
     Route route;
     route.body = ReadFileBytes(file.path());
     publisher.Serve(path, route);
-    targets.push_back("/core.php?" + publisher.Url(path));
+    urls.push_back(publisher.Url(path));
+    targets.push_back("/core.php?" + urls.back());
   }
-  server::ServerOptions options = TestOptions();
-  options.service.recompress = true;
-  ServerHarness server(options, Asker::CacheTier);
+  Turns turns;
+  ServerHarness server(turns.Options(), Asker::CacheTier);
   std::vector<std::string> documents;
   std::vector<std::string> first_bodies;
   for (const std::string& target : targets) {
@@ -174,7 +207,7 @@ TEST(RecompressTest, EveryReplyDuringTheSwapsIsWhole) {
   for (const std::string& target : targets) {
     server.Get(target);
   }
-  EXPECT_TRUE(server.Server().Service().WaitForRecompression(kRecompressionLimit));
+  EXPECT_TRUE(turns.WaitFor(urls));
   swaps_done = true;
   for (std::thread& reader : readers) {
     reader.join();
