@@ -29,6 +29,11 @@ const char* const kValidatorsHeader = "Lentix-Validators";
 namespace {
 
 constexpr std::string_view kFeedScript = "core.php";
+// Files of ServerOptions::serve_dir are published below this path.
+constexpr std::string_view kServedFolder = "/feeds/";
+// Event loops at least, on a machine of one core: one may wait in a slow client's write while
+// another accepts.
+constexpr unsigned kMinEventLoops = 2;
 
 std::string PathOf(const std::string& target) { return target.substr(0, target.find('?')); }
 
@@ -142,6 +147,7 @@ std::string FeedUrlOfTarget(const std::string& raw_target) {
 
 struct HttpServer::Request {
   std::string raw_target;
+  // For the log line's duration only: the real time taken, whatever clock the service runs on.
   Clock::time_point start = Clock::now();
   RequestLogEntry log;
   bool head = false;
@@ -277,7 +283,8 @@ struct Handlers {
                std::strcmp(header.first, kRepeatHeader) != 0;
       });
     } else if (request.validators) {
-      answer.headers.emplace_back(MHD_HTTP_HEADER_DATE, HttpDate(std::chrono::system_clock::now()));
+      answer.headers.emplace_back(MHD_HTTP_HEADER_DATE,
+                                  HttpDate(server.options_.service.wall_clock()));
     }
     // While draining or busy, no connection is kept for a next request: its slot goes to
     // another reader.
@@ -304,8 +311,8 @@ struct Handlers {
     if (segment == kFeedScript) {
       return FeedAnswer(server, connection, request);
     }
-    if (path.starts_with("/feeds/") && !server.options_.serve_dir.empty()) {
-      auto file = OpenServedFile(server.options_.serve_dir, path.substr(7));
+    if (path.starts_with(kServedFolder) && !server.options_.serve_dir.empty()) {
+      auto file = OpenServedFile(server.options_.serve_dir, path.substr(kServedFolder.size()));
       if (!file) {
         return TextAnswer(MHD_HTTP_NOT_FOUND, "no such feed file");
       }
@@ -534,7 +541,7 @@ void HttpServer::Start() {
       &Handlers::OnConnection, this, MHD_OPTION_CONNECTION_LIMIT, options_.max_connections,
       MHD_OPTION_PER_IP_CONNECTION_LIMIT, options_.max_per_address, MHD_OPTION_CONNECTION_TIMEOUT,
       options_.header_timeout, MHD_OPTION_THREAD_POOL_SIZE,
-      std::max(2u, std::thread::hardware_concurrency()), MHD_OPTION_END);
+      std::max(kMinEventLoops, std::thread::hardware_concurrency()), MHD_OPTION_END);
   if (daemon_ == nullptr) {
     const int error = errno;
     freeaddrinfo(found);

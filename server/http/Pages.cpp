@@ -30,8 +30,9 @@ std::string Page(const std::string& title, const std::string& body) {
 }
 
 std::string Kb(uint64_t bytes) {
+  constexpr double kBytesPerKb = 1024;
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / 1024.0);
+  std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / kBytesPerKb);
   return text;
 }
 
@@ -55,6 +56,7 @@ std::string FeedName(const FeedRecord& feed) {
 
 std::string SavingsChart(const std::vector<FeedRecord>& feeds) {
   constexpr size_t kMaxBars = 12;
+  constexpr size_t kNameBytes = 40;  // what fits beside the percentage on a phone's width
   constexpr int kRow = 22;
   const size_t bars = std::min(feeds.size(), kMaxBars);
   std::string svg = "<svg viewBox=\"0 0 240 " + std::to_string(bars * kRow + 4) +
@@ -68,8 +70,8 @@ std::string SavingsChart(const std::vector<FeedRecord>& feeds) {
     svg += "<rect x=\"0\" y=\"" + std::to_string(y + 11) + "\" width=\"" + width +
            "\" height=\"8\" fill=\"#3a7\"/>";
     svg += "<text x=\"0\" y=\"" + std::to_string(y + 9) + "\" font-size=\"9\">" +
-           EscapeHtmlText(Utf8Prefix(FeedName(feeds[i]), 40)) + " \u2014 " + Percent(saving) +
-           "</text>";
+           EscapeHtmlText(Utf8Prefix(FeedName(feeds[i]), kNameBytes)) + " \u2014 " +
+           Percent(saving) + "</text>";
   }
   return svg + "</svg>";
 }

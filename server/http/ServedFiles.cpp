@@ -6,12 +6,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 
 namespace lentix::server {
 namespace {
 
+// The longest file name the file systems we run on hold.
+constexpr size_t kMaxNameBytes = NAME_MAX;
+
 bool IsPlainName(const std::string& name) {
-  return !name.empty() && name.size() < 256 && name[0] != '.' &&
+  return !name.empty() && name.size() <= kMaxNameBytes && name[0] != '.' &&
          std::all_of(name.begin(), name.end(), [](unsigned char c) {
            return std::isalnum(c) || c == '-' || c == '_' || c == '.';
          });

@@ -21,6 +21,7 @@ std::shared_ptr<const Reply> AtItsSize(std::shared_ptr<const Reply> reply) {
 }
 
 size_t FeedCache::SizeOf(const std::string& url, const CacheEntry& entry) {
+  // The entry's map and list nodes, the shared reply's control block and the allocator's headers.
   constexpr size_t kBookkeeping = 256;
   const Reply& reply = *entry.reply;
   return reply.gzip.capacity() + reply.channel_title.capacity() + reply.body_etag.capacity() +

@@ -224,7 +224,7 @@ ServiceResult FeedService::Refresh(const std::string& url, const std::optional<C
         reply->channel_title = std::move(converted.title);
         reply->item_count = converted.item_count;
         reply->body_etag = BodyEtag(reply->gzip);
-        reply->built = std::chrono::system_clock::now();  // a wall time, for Last-Modified
+        reply->built = options_.wall_clock();
         {
           std::lock_guard lock(mutex_);
           cache_.Store(url, {reply, fetched.etag, fetched.last_modified, now});

@@ -40,6 +40,9 @@ struct ServiceOptions {
   std::function<void(const std::string& url)> on_recompression_turn;
   // Freshness is judged on this clock; tests set one they move by hand.
   std::function<Clock::time_point()> clock = &Clock::now;
+  // The calendar time replies are stamped with (Last-Modified, Date); tests fix it.
+  std::function<std::chrono::system_clock::time_point()> wall_clock =
+      &std::chrono::system_clock::now;
 };
 
 enum class CacheUse { Miss, Hit, Revalidated, Stale, Shared };

@@ -1,8 +1,5 @@
 // What a cache in front of the server needs: freshness, validators, and 304 for a body it holds.
-#include <curl/curl.h>
 #include <gtest/gtest.h>
-
-#include <ctime>
 
 #include "ManualClock.h"
 #include "ServerHarness.h"
@@ -41,17 +38,18 @@ TEST(CacheHeadersTest, RepliesCarryTheirFreshnessAndValidators) {
   TestPublisher publisher;
   publisher.Serve("/one", FeedRoute("One"));
   publisher.Serve("/two", FeedRoute("Two"));
-  ServerHarness server(RefreshEvery(10min), Asker::CacheTier);
+  ManualClock clock;
+  server::ServerOptions options = RefreshEvery(10min);
+  options.service.clock = clock.Function();
+  options.service.wall_clock = [] { return std::chrono::system_clock::from_time_t(784111777); };
+  ServerHarness server(options, Asker::CacheTier);
   const HttpReply one = server.GetFeed(publisher.Url("/one"));
   ASSERT_EQ(one.status, 200);
-  const std::string max_age = one.Header("cache-control");
-  ASSERT_TRUE(max_age.starts_with("max-age=")) << max_age;
-  EXPECT_GE(std::stoi(max_age.substr(8)), 590);
-  EXPECT_LE(std::stoi(max_age.substr(8)), 600);
+  EXPECT_EQ(one.Header("cache-control"), "max-age=600");
   const std::string etag = one.Header("etag");
   EXPECT_TRUE(etag.size() > 2 && etag.front() == '"' && etag.back() == '"') << etag;
-  const std::time_t built = curl_getdate(one.Header("last-modified").c_str(), nullptr);
-  EXPECT_LE(std::abs(built - std::time(nullptr)), 60) << one.Header("last-modified");
+  EXPECT_EQ(one.Header("last-modified"), "Sun, 06 Nov 1994 08:49:37 GMT");
+  EXPECT_EQ(one.Header("date"), "Sun, 06 Nov 1994 08:49:37 GMT");
 
   // The tag follows the body: the same in another instance, another for another body.
   EXPECT_EQ(
