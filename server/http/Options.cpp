@@ -54,9 +54,10 @@ The Lentix compression server: fetches feeds for the reader and answers with sma
                             answered 503 with Retry-After. The peak of the server and its workers
                             is about the two budgets above plus 100 MB
   --conversion-timeout SECONDS
-                            time limit for converting one feed (default 10); past it the
-                            conversion's worker is killed and the reader answered 502. It is
-                            also the CPU limit of that worker for that feed
+                            CPU limit for converting one feed (default 10); past it, or past
+                            three times it in wall time (on a busy machine a worker also waits
+                            for a CPU), the conversion's worker is killed and the reader
+                            answered 502
   --workers N               conversion worker processes (default 0: one per core); each converts
                             one feed at a time, shut in: no network, no files written
   --worker-memory BYTES     address space of one worker (default 201326592); a feed that needs
