@@ -21,6 +21,7 @@
 #include "server/service/AddressPolicy.h"
 #include "server/service/FeedUrl.h"
 #include "server/service/NoThrow.h"
+#include "server/worker/WorkerPool.h"
 
 namespace lentix::server {
 
@@ -581,7 +582,8 @@ int HttpServer::Drain(std::chrono::milliseconds limit) {
   // Cancelled fetches end within about a second; conversions under way run to their own limit.
   // Either way their readers then get the answer.
   constexpr auto kCancelLimit = std::chrono::seconds(3);
-  finished_.wait_for(lock, options_.service.conversion_timeout + kCancelLimit, answered);
+  finished_.wait_for(
+      lock, WorkerPool::WallLimit(options_.service.conversion_timeout) + kCancelLimit, answered);
   return requests_;
 }
 

@@ -80,11 +80,12 @@ The Lentix compression server: fetches feeds for the reader and answers with sma
                             answered 503 with Retry-After. The peak of the server and its workers
                             is about the two budgets above plus 100 MB
   --conversion-timeout SECONDS
-                            time limit for converting one feed (default )" +
+                            CPU limit for converting one feed (default )" +
          SecondsText(service.conversion_timeout) +
-         R"(); past it the
-                            conversion's worker is killed and the reader answered 502. It is
-                            also the CPU limit of that worker for that feed
+         R"(); past it, or past
+                            three times it in wall time (on a busy machine a worker also waits
+                            for a CPU), the conversion's worker is killed and the reader
+                            answered 502
   --workers N               conversion worker processes (default )" +
          n(service.workers.count) +
          R"(: one per core); each converts

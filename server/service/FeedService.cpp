@@ -143,7 +143,8 @@ ServiceResult FeedService::Share(std::unique_lock<std::mutex>& lock,
   // However the fetch goes, it ends within its own limits; this one is a backstop.
   constexpr auto kMargin = std::chrono::seconds(5);
   const auto limit = std::chrono::milliseconds(options_.limits.total_timeout_ms) +
-                     options_.limits.budget_wait + options_.conversion_timeout + kMargin;
+                     options_.limits.budget_wait +
+                     WorkerPool::WallLimit(options_.conversion_timeout) + kMargin;
   ++flight->waiters;
   const bool done = flight_done_.wait_for(lock, limit, [&] { return flight->done; });
   --flight->waiters;

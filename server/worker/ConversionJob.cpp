@@ -1,5 +1,8 @@
 #include "server/worker/ConversionJob.h"
 
+#include <exception>
+#include <utility>
+
 #include "server/convert/Convert.h"
 #include "server/reply/Gzip.h"
 #include "server/reply/ReaderFeed.h"
@@ -26,6 +29,21 @@ ConvertedFeed ConvertToReply(std::string_view body, std::string_view content_typ
   out.title = shown.title;
   out.item_count = feed->items.size();
   return out;
+}
+
+WorkerAnswer AnswerRequest(const WorkerRequest& request) {
+  WorkerAnswer answer;
+  try {
+    ConvertedFeed feed = ConvertToReply(request.body, request.content_type, request.slim);
+    answer.outcome = feed.converted ? WorkerOutcome::Converted : WorkerOutcome::NotAFeed;
+    answer.item_count = feed.item_count;
+    answer.title = std::move(feed.title);
+    answer.payload = feed.converted ? std::move(feed.gzip) : std::move(feed.error);
+  } catch (const std::exception& e) {
+    answer.outcome = WorkerOutcome::Failed;
+    answer.payload = e.what();
+  }
+  return answer;
 }
 
 }  // namespace lentix::server

@@ -2,7 +2,6 @@
 // its socket (fd 0) and answers with the compressed reply, shut in by EnterSandbox first.
 #include <charconv>
 #include <cstdio>
-#include <exception>
 #include <string>
 #include <string_view>
 
@@ -13,21 +12,6 @@
 
 namespace lentix::server {
 namespace {
-
-WorkerAnswer Answer(const WorkerRequest& request) {
-  WorkerAnswer answer;
-  try {
-    ConvertedFeed feed = ConvertToReply(request.body, request.content_type, request.slim);
-    answer.outcome = feed.converted ? WorkerOutcome::Converted : WorkerOutcome::NotAFeed;
-    answer.item_count = feed.item_count;
-    answer.title = std::move(feed.title);
-    answer.payload = feed.converted ? std::move(feed.gzip) : std::move(feed.error);
-  } catch (const std::exception& e) {
-    answer.outcome = WorkerOutcome::Failed;
-    answer.payload = e.what();
-  }
-  return answer;
-}
 
 int Serve(size_t address_space) {
   constexpr int kSocket = 0;
@@ -40,7 +24,7 @@ int Serve(size_t address_space) {
       return 0;  // the server closed the socket: time to go
     }
     LimitCpuFromNow(request.cpu_seconds);
-    if (SendAnswer(kSocket, Answer(request)) != Transfer::Done) {
+    if (SendAnswer(kSocket, AnswerRequest(request)) != Transfer::Done) {
       return 0;
     }
   }

@@ -209,7 +209,7 @@ PooledConversion WorkerPool::Convert(std::string_view body, std::string_view con
       return out;
     }
   }
-  const SteadyClock::time_point deadline = SteadyClock::now() + timeout;
+  const SteadyClock::time_point deadline = SteadyClock::now() + WallLimit(timeout);
   const auto timeout_seconds = std::chrono::ceil<std::chrono::seconds>(timeout).count();
   const uint32_t cpu_seconds =
       options_.cpu_seconds ? options_.cpu_seconds : static_cast<uint32_t>(timeout_seconds);

@@ -18,7 +18,7 @@ struct WorkerOptions {
   unsigned count = 0;  // workers at most; 0: one per core
   // Address space of one worker: its program, libraries and everything one conversion holds.
   size_t address_space = size_t{192} << 20;
-  // CPU one conversion may take; 0: the wall deadline's, rounded up.
+  // CPU one conversion may take; 0: its timeout, rounded up to seconds.
   uint32_t cpu_seconds = 0;
   // Called with the worker's process id once it holds a feed; a seam for the tests.
   std::function<void(pid_t)> on_feed_sent;
@@ -51,9 +51,14 @@ class WorkerPool {
   WorkerPool& operator=(const WorkerPool&) = delete;
 
   // Converts the publisher's document in a worker: waits at most `wait` for a free one, then
-  // gives the conversion `timeout` of wall time.
+  // gives the conversion `timeout` of CPU and WallLimit(timeout) of wall time.
   PooledConversion Convert(std::string_view body, std::string_view content_type, bool slim,
                            std::chrono::milliseconds wait, std::chrono::milliseconds timeout);
+  // When a conversion given `timeout` is killed at the latest. The CPU limit bounds the work; on
+  // a busy machine a worker also waits for a CPU, and that wait is not its fault.
+  static std::chrono::milliseconds WallLimit(std::chrono::milliseconds timeout) {
+    return 3 * timeout;
+  }
   // The address space one worker may use.
   size_t WorkerBytes() const { return options_.address_space; }
 

@@ -7,6 +7,7 @@
 
 #include <future>
 
+#include "HeldWorker.h"
 #include "ManualClock.h"
 #include "ServerHarness.h"
 #include "TestPublisher.h"
@@ -182,6 +183,44 @@ TEST(FairnessTest, ARequestWhoseClientLeftIsNotFetched) {
   EXPECT_EQ(polite.get().status, 200);
   EXPECT_EQ(FirstAnswers(holder, 1), std::vector<int>{200});
   EXPECT_EQ(publisher.Requests("/gone"), 0);
+}
+
+// Conversions from one address that would fill the memory budget: the address holds its share, one
+// conversion here, and a reader from another address still finds room for its own.
+TEST(FairnessTest, OneAddressHoldsItsShareOfTheMemoryBudget) {
+  HeldWorker worker;
+  TestPublisher publisher;
+  Route held;
+  held.body = HeldDocument();
+  publisher.Serve("/held", held);
+  Route plain;
+  plain.body = kFeed;
+  publisher.Serve("/plain", plain);
+  server::ServerOptions options = TestOptions();
+  server::ServiceOptions& service = options.service;
+  service.workers.program = worker.Program();
+  service.workers.count = 4;
+  // Three conversions fill the budget, and half of it holds one.
+  service.workers.address_space = 64 << 20;
+  service.memory_budget = 3 * service.workers.address_space + (64 << 10);
+  service.limits.max_body_bytes = 64 << 10;
+  service.limits.budget_wait = 1min;
+  service.conversion_timeout = 10min;
+  ServerHarness server(options);
+
+  std::vector<int> attacker;
+  for (int i = 0; i < 3; ++i) {
+    attacker.push_back(SendFrom("127.0.0.2", server.Server().Port(),
+                                "/core.php?" + publisher.Url("/held?" + std::to_string(i))));
+    ASSERT_GE(attacker.back(), 0);
+  }
+  ASSERT_TRUE(publisher.WaitForRequests("/held", 3));
+  ASSERT_TRUE(worker.WaitHeld());
+  EXPECT_EQ(server.GetFeed(publisher.Url("/plain")).status, 200);
+  EXPECT_FALSE(worker.WaitHeld(0ms)) << "a second conversion of the same address was let in";
+
+  worker.Release(3);
+  EXPECT_EQ(Count(FirstAnswers(attacker, 3)).ok, 3);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The lentix-server program on SIGTERM: new connections refused, replies under way finished, and
-// replies still waiting on a publisher when the drain time is out answered 503.
+// replies still waiting on a publisher when the drain time is out answered 503; conversions under
+// way finish and are answered.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <future>
 #include <regex>
 
+#include "HeldWorker.h"
 #include "ServerHarness.h"
 #include "TestPublisher.h"
 
@@ -42,7 +44,8 @@ bool ConnectionRefused(unsigned short port) {
 // The real program with its standard error on a pipe: the test waits on the lines it writes.
 class ServerProcess {
  public:
-  explicit ServerProcess(const std::vector<std::string>& options) {
+  explicit ServerProcess(const std::vector<std::string>& options,
+                         const std::string& program = LENTIX_SERVER_BINARY) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
       throw std::runtime_error("pipe failed");
@@ -50,8 +53,7 @@ class ServerProcess {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_adddup2(&files, fds[1], 2);
-    std::vector<std::string> args = {LENTIX_SERVER_BINARY, "--listen", "127.0.0.1:0",
-                                     "--allow-private"};
+    std::vector<std::string> args = {program, "--listen", "127.0.0.1:0", "--allow-private"};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& arg : args) {
@@ -187,6 +189,36 @@ TEST(ShutdownTest, RepliesStillWaitingOnAPublisherAreAnswered503) {
   EXPECT_NE(reply.body.find("stopping"), std::string::npos) << reply.body;
   EXPECT_EQ(reply.Header("retry-after"), "10");
   EXPECT_EQ(stop.server.ExitStatus(), 0) << stop.server.Output();
+}
+
+// A conversion under way when the stop signal comes is finished and answered, even with no drain
+// time left for fetches; the conversion's own time limit is what bounds it.
+TEST(ShutdownTest, ConversionsUnderWayAtAStopSignalAreAnswered) {
+  for (const int stop_signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(stop_signal);
+    HeldWorker worker;
+    TestPublisher publisher;
+    Route feed;
+    feed.body = HeldDocument();
+    publisher.Serve("/feed", feed);
+    ServerProcess server({"--drain-timeout", "0", "--conversion-timeout", "600"},
+                         worker.CopyOfServer());
+    const unsigned short port = server.Port();
+    ASSERT_NE(port, 0) << server.Output();
+    auto reply = std::async(std::launch::async,
+                            [&] { return HttpGet(port, "/core.php?" + publisher.Url("/feed")); });
+    ASSERT_TRUE(worker.WaitHeld()) << server.Output();
+
+    server.Signal(stop_signal);
+    ASSERT_FALSE(server.WaitForOutput(std::regex("new connections refused")).empty())
+        << server.Output();
+    EXPECT_EQ(reply.wait_for(0s), std::future_status::timeout);
+    worker.Release();
+    const HttpReply answered = reply.get();
+    EXPECT_EQ(answered.status, 200) << answered.body;
+    EXPECT_EQ(ReadAsReader(answered.body).items.size(), 1u);
+    EXPECT_EQ(server.ExitStatus(), 0) << server.Output();
+  }
 }
 
 }  // namespace
