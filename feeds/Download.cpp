@@ -9,6 +9,7 @@
 
 #include "app/Dialogs.h"
 #include "app/Forms.h"
+#include "codec/ReplyCodec.h"
 #include "config/IniFile.h"
 #include "config/ProgramFolder.h"
 #include "device/Device.h"
@@ -18,7 +19,6 @@
 #include "feeds/Savings.h"
 #include "feeds/Unit2.h"
 #include "net/HttpClient.h"
-#include "net/ReplyCodec.h"
 #include "net/RequestUrl.h"
 #include "reading/Unit5.h"
 

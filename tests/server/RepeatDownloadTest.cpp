@@ -10,12 +10,12 @@
 
 #include "ServerHarness.h"
 #include "TestPublisher.h"
+#include "codec/ReplyCodec.h"
 #include "config/ProgramFolder.h"
 #include "feeds/FeedItemList.h"
 #include "feeds/OfflineCopy.h"
 #include "feeds/RepeatDownload.h"
 #include "feeds/ReplyStore.h"
-#include "net/ReplyCodec.h"
 #include "support/TempDir.h"
 
 namespace lentix::test {

@@ -7,9 +7,9 @@
 #include <iterator>
 
 #include "app/Forms.h"
+#include "codec/ReplyCodec.h"
 #include "feeds/OfflineCopy.h"
 #include "feeds/Unit2.h"
-#include "net/ReplyCodec.h"
 #include "reading/Unit5.h"
 #include "support/TestHttpServer.h"
 #include "ui_reading/ScreensFixture.h"
