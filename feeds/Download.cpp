@@ -6,10 +6,12 @@
 #include <QProgressBar>
 #include <algorithm>
 #include <exception>
+#include <string>
 
 #include "app/Dialogs.h"
 #include "app/Forms.h"
 #include "codec/ReplyCodec.h"
+#include "common/CauseLog.h"
 #include "config/IniFile.h"
 #include "config/ProgramFolder.h"
 #include "device/Device.h"
@@ -66,8 +68,9 @@ void TForm2::HTTPClientProcessHeaders() {
       !HTTPClient->ResponseHeader(QString::fromLatin1(kRepeatHeader)).isEmpty()) {
     try {
       RememberServerKnowsCopies(requestedServer_);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
       // Only the next download's savings depend on the note; this one goes on.
+      ReportCause("repeat download note", error);
     }
   }
 }
@@ -93,8 +96,9 @@ void TForm2::HTTPClientDoneInput() {
     }
     int documentSize = 0;
     FeedReadResult result = FeedReadResult::Unreadable;
+    std::string cause;
     Form5->ChangeItems([&](FeedItemList& items) {
-      result = StoreFeedReply(document, requestedFeed_, documentSize, items);
+      result = StoreFeedReply(document, requestedFeed_, documentSize, items, &cause);
       return true;
     });
     ProgressBar1->setValue(ProgressBar1->maximum());
@@ -106,10 +110,12 @@ void TForm2::HTTPClientDoneInput() {
       ShowReadingScreen();
     } else {
       CurrentDialogs().ShowMessage(QStringLiteral("error reading feeds RSS"));
+      ReportCause("download of " + requestedFeed_, cause);
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
     // The previous copy stays: only a readable reply ever replaces it.
     CurrentDialogs().ShowMessage(QStringLiteral("errore"));
+    ReportCause("download of " + requestedFeed_, error);
   }
   HTTPClient->Disconnect();
 }

@@ -48,6 +48,18 @@ class StagingFile {
   std::string path_;
 };
 
+// Why the reply's gzip data did not inflate whole, by GunzipFixedFile's code.
+std::string GunzipFailureText(int code) {
+  switch (code) {
+    case -2:
+      return "the reply ends inside a gzip member";
+    case -3:
+      return "the reply's gzip data is damaged";
+    default:
+      return "gunzip failed with code " + std::to_string(code);
+  }
+}
+
 }  // namespace
 
 std::string TmpInFilePath() { return ProgramFolder() + "tmpinfile"; }
@@ -59,12 +71,17 @@ FeedReadResult StoreFeedReply(std::string_view replyData, std::string_view feedN
   WriteWholeFile(tmpInFile, replyData);
   EnsureOfflineFolder();
   StagingFile staging;
-  if (GunzipFixedFile(tmpInFile, staging.Path()) == -4) {
+  const int gunzipCode = GunzipFixedFile(tmpInFile, staging.Path());
+  if (gunzipCode == -4) {
     throw std::runtime_error("the reply inflates beyond " +
                              std::to_string(kGunzipOutputLimit >> 20) + " MiB");
   }
+  // A gzip failure is not the end: what did inflate may still be a whole document.
   FeedReadResult result = ReadFeedDocument(staging.Path(), fullSize, items, cause);
   if (result != FeedReadResult::Ok) {
+    if (cause != nullptr && gunzipCode != 0) {
+      *cause = GunzipFailureText(gunzipCode) + "; " + *cause;
+    }
     return FeedReadResult::Unreadable;
   }
   std::filesystem::rename(staging.Path(), copy);

@@ -18,7 +18,8 @@ std::string TmpInFilePath();
 //  4. Ok: the staging file replaces the copy, tmpinfile is deleted, fullSize is the document's
 //     originalSize (0 when it is not in its place);
 //     Unreadable: the reply is not a feed document (an error page, a cut reply); items are cleared,
-//     the previous copy and tmpinfile stay, *cause (when given) says why.
+//     the previous copy and tmpinfile stay, *cause (when given) says why, the gzip failure
+//     first when the reply did not inflate whole.
 // Throws (std::system_error, std::filesystem::filesystem_error, std::runtime_error, each naming
 // its cause) when a file cannot be written, created, renamed or deleted, and when the reply
 // inflates past kGunzipOutputLimit; std::invalid_argument, before anything is written, for a feed
