@@ -95,14 +95,13 @@ void TForm2::HTTPClientDoneInput() {
       ContentLength = static_cast<std::int64_t>(ReplyData.size());
     }
     int documentSize = 0;
-    FeedReadResult result = FeedReadResult::Unreadable;
-    std::string cause;
+    FeedRead read{FeedReadResult::Unreadable, {}};
     Form5->ChangeItems([&](FeedItemList& items) {
-      result = StoreFeedReply(document, requestedFeed_, documentSize, items, &cause);
+      read = StoreFeedReply(document, requestedFeed_, documentSize, items);
       return true;
     });
     ProgressBar1->setValue(ProgressBar1->maximum());
-    if (result == FeedReadResult::Ok) {
+    if (read.result == FeedReadResult::Ok) {
       if (documentSize > 0) {
         fullSize = static_cast<std::uint64_t>(documentSize);
       }
@@ -110,7 +109,7 @@ void TForm2::HTTPClientDoneInput() {
       ShowReadingScreen();
     } else {
       CurrentDialogs().ShowMessage(QStringLiteral("error reading feeds RSS"));
-      ReportCause("download of " + requestedFeed_, cause);
+      ReportCause("download of " + requestedFeed_, read.cause);
     }
   } catch (const std::exception& error) {
     // The previous copy stays: only a readable reply ever replaces it.

@@ -64,8 +64,8 @@ std::string GunzipFailureText(int code) {
 
 std::string TmpInFilePath() { return ProgramFolder() + "tmpinfile"; }
 
-FeedReadResult StoreFeedReply(std::string_view replyData, std::string_view feedName, int& fullSize,
-                              FeedItemList& items, std::string* cause) {
+FeedRead StoreFeedReply(std::string_view replyData, std::string_view feedName, int& fullSize,
+                        FeedItemList& items) {
   const std::string copy = OfflineCopyPath(feedName);
   const std::string tmpInFile = TmpInFilePath();
   WriteWholeFile(tmpInFile, replyData);
@@ -77,16 +77,16 @@ FeedReadResult StoreFeedReply(std::string_view replyData, std::string_view feedN
                              std::to_string(kGunzipOutputLimit >> 20) + " MiB");
   }
   // A gzip failure is not the end: what did inflate may still be a whole document.
-  FeedReadResult result = ReadFeedDocument(staging.Path(), fullSize, items, cause);
-  if (result != FeedReadResult::Ok) {
-    if (cause != nullptr && gunzipCode != 0) {
-      *cause = GunzipFailureText(gunzipCode) + "; " + *cause;
+  FeedRead read = ReadFeedDocument(staging.Path(), fullSize, items);
+  if (read.result != FeedReadResult::Ok) {
+    if (gunzipCode != 0) {
+      read.cause = GunzipFailureText(gunzipCode) + "; " + read.cause;
     }
-    return FeedReadResult::Unreadable;
+    return {FeedReadResult::Unreadable, std::move(read.cause)};
   }
   std::filesystem::rename(staging.Path(), copy);
   std::filesystem::remove(tmpInFile);
-  return FeedReadResult::Ok;
+  return {FeedReadResult::Ok, {}};
 }
 
 }  // namespace lentix

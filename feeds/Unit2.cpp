@@ -231,17 +231,16 @@ void TForm2::editurlClick() {
 }
 
 bool TForm2::ParseFeedFile(const std::string& fileName, int& fullSize) {
-  FeedReadResult result = FeedReadResult::Missing;
-  std::string cause;
+  FeedRead read{FeedReadResult::Missing, {}};
   Form5->ChangeItems([&](FeedItemList& items) {
-    result = ReadFeedDocument(fileName, fullSize, items, &cause);
-    return result != FeedReadResult::Missing;
+    read = ReadFeedDocument(fileName, fullSize, items);
+    return read.result != FeedReadResult::Missing;
   });
-  if (result == FeedReadResult::Unreadable) {
+  if (read.result == FeedReadResult::Unreadable) {
     CurrentDialogs().ShowMessage(QStringLiteral("error reading feeds RSS"));
-    ReportCause(fileName, cause);
+    ReportCause("offline copy", read.cause);
   }
-  return result == FeedReadResult::Ok;
+  return read.result == FeedReadResult::Ok;
 }
 
 void TForm2::ClearFeedItems() {

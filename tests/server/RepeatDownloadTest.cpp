@@ -102,7 +102,7 @@ class RepeatDownloadTest : public ::testing::Test {
   void Store(const std::string& document, const std::string& name) {
     FeedItemList items;
     int fullSize = 0;
-    ASSERT_EQ(StoreFeedReply(document, name, fullSize, items), FeedReadResult::Ok);
+    ASSERT_EQ(StoreFeedReply(document, name, fullSize, items).result, FeedReadResult::Ok);
   }
 
   // The copy a reader without any copy gets from a plain request now.
