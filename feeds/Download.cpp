@@ -6,9 +6,12 @@
 #include <QProgressBar>
 #include <algorithm>
 #include <exception>
+#include <string>
 
 #include "app/Dialogs.h"
 #include "app/Forms.h"
+#include "codec/ReplyCodec.h"
+#include "common/CauseLog.h"
 #include "config/IniFile.h"
 #include "config/ProgramFolder.h"
 #include "device/Device.h"
@@ -18,7 +21,6 @@
 #include "feeds/Savings.h"
 #include "feeds/Unit2.h"
 #include "net/HttpClient.h"
-#include "net/ReplyCodec.h"
 #include "net/RequestUrl.h"
 #include "reading/Unit5.h"
 
@@ -66,8 +68,9 @@ void TForm2::HTTPClientProcessHeaders() {
       !HTTPClient->ResponseHeader(QString::fromLatin1(kRepeatHeader)).isEmpty()) {
     try {
       RememberServerKnowsCopies(requestedServer_);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
       // Only the next download's savings depend on the note; this one goes on.
+      ReportCause("repeat download note", error);
     }
   }
 }
@@ -92,13 +95,13 @@ void TForm2::HTTPClientDoneInput() {
       ContentLength = static_cast<std::int64_t>(ReplyData.size());
     }
     int documentSize = 0;
-    FeedReadResult result = FeedReadResult::Unreadable;
+    FeedRead read{FeedReadResult::Unreadable, {}};
     Form5->ChangeItems([&](FeedItemList& items) {
-      result = StoreFeedReply(document, requestedFeed_, documentSize, items);
+      read = StoreFeedReply(document, requestedFeed_, documentSize, items);
       return true;
     });
     ProgressBar1->setValue(ProgressBar1->maximum());
-    if (result == FeedReadResult::Ok) {
+    if (read.result == FeedReadResult::Ok) {
       if (documentSize > 0) {
         fullSize = static_cast<std::uint64_t>(documentSize);
       }
@@ -106,10 +109,12 @@ void TForm2::HTTPClientDoneInput() {
       ShowReadingScreen();
     } else {
       CurrentDialogs().ShowMessage(QStringLiteral("error reading feeds RSS"));
+      ReportCause("download of " + requestedFeed_, read.cause);
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
     // The previous copy stays: only a readable reply ever replaces it.
     CurrentDialogs().ShowMessage(QStringLiteral("errore"));
+    ReportCause("download of " + requestedFeed_, error);
   }
   HTTPClient->Disconnect();
 }

@@ -154,11 +154,10 @@ class FeedDocumentReader final : public XmlNodeHandler {
 
 }  // namespace
 
-FeedReadResult ReadFeedDocument(const std::string& fileName, int& fullSize, FeedItemList& items,
-                                std::string* cause) {
+FeedRead ReadFeedDocument(const std::string& fileName, int& fullSize, FeedItemList& items) {
   std::error_code ignored;
   if (!std::filesystem::exists(fileName, ignored)) {
-    return FeedReadResult::Missing;
+    return {FeedReadResult::Missing, {}};
   }
   items.Clear();
   try {
@@ -167,12 +166,9 @@ FeedReadResult ReadFeedDocument(const std::string& fileName, int& fullSize, Feed
     fullSize = 0;
     fullSize = reader.FullSize();
     reader.MoveItemsInto(items);
-    return FeedReadResult::Ok;
+    return {FeedReadResult::Ok, {}};
   } catch (const std::exception& error) {
-    if (cause != nullptr) {
-      *cause = fileName + ": " + error.what();
-    }
-    return FeedReadResult::Unreadable;
+    return {FeedReadResult::Unreadable, fileName + ": " + error.what()};
   }
 }
 

@@ -19,10 +19,15 @@ enum class FeedReadResult {
   Unreadable,  // items cleared; malformed document, unreadable file or bad originalSize
 };
 
+// What reading a feed document came to, with the cause of an Unreadable one (empty otherwise).
+struct FeedRead {
+  FeedReadResult result;
+  std::string cause;
+};
+
 // Reads the server's feed document: a root Lentix holding originalSize (the feed's full size) and
-// rss/channel/item entries with title and description. On Unreadable, *cause (when given) says
-// why.
-FeedReadResult ReadFeedDocument(const std::string& fileName, int& fullSize, FeedItemList& items,
-                                std::string* cause = nullptr);
+// rss/channel/item entries with title and description. An Unreadable result's cause names the
+// file and what was wrong in it.
+FeedRead ReadFeedDocument(const std::string& fileName, int& fullSize, FeedItemList& items);
 
 }  // namespace lentix

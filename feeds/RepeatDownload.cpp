@@ -6,9 +6,9 @@
 #include <iterator>
 #include <system_error>
 
+#include "codec/ReplyCodec.h"
 #include "feeds/Gunzip.h"
 #include "feeds/OfflineCopy.h"
-#include "net/ReplyCodec.h"
 
 namespace lentix {
 

@@ -48,28 +48,45 @@ class StagingFile {
   std::string path_;
 };
 
+// Why the reply's gzip data did not inflate whole, by GunzipFixedFile's code.
+std::string GunzipFailureText(int code) {
+  switch (code) {
+    case -2:
+      return "the reply ends inside a gzip member";
+    case -3:
+      return "the reply's gzip data is damaged";
+    default:
+      return "gunzip failed with code " + std::to_string(code);
+  }
+}
+
 }  // namespace
 
 std::string TmpInFilePath() { return ProgramFolder() + "tmpinfile"; }
 
-FeedReadResult StoreFeedReply(std::string_view replyData, std::string_view feedName, int& fullSize,
-                              FeedItemList& items, std::string* cause) {
+FeedRead StoreFeedReply(std::string_view replyData, std::string_view feedName, int& fullSize,
+                        FeedItemList& items) {
   const std::string copy = OfflineCopyPath(feedName);
   const std::string tmpInFile = TmpInFilePath();
   WriteWholeFile(tmpInFile, replyData);
   EnsureOfflineFolder();
   StagingFile staging;
-  if (GunzipFixedFile(tmpInFile, staging.Path()) == -4) {
+  const int gunzipCode = GunzipFixedFile(tmpInFile, staging.Path());
+  if (gunzipCode == -4) {
     throw std::runtime_error("the reply inflates beyond " +
                              std::to_string(kGunzipOutputLimit >> 20) + " MiB");
   }
-  FeedReadResult result = ReadFeedDocument(staging.Path(), fullSize, items, cause);
-  if (result != FeedReadResult::Ok) {
-    return FeedReadResult::Unreadable;
+  // A gzip failure is not the end: what did inflate may still be a whole document.
+  FeedRead read = ReadFeedDocument(staging.Path(), fullSize, items);
+  if (read.result != FeedReadResult::Ok) {
+    if (gunzipCode != 0) {
+      read.cause = GunzipFailureText(gunzipCode) + "; " + read.cause;
+    }
+    return {FeedReadResult::Unreadable, std::move(read.cause)};
   }
   std::filesystem::rename(staging.Path(), copy);
   std::filesystem::remove(tmpInFile);
-  return FeedReadResult::Ok;
+  return {FeedReadResult::Ok, {}};
 }
 
 }  // namespace lentix

@@ -18,14 +18,15 @@ std::string TmpInFilePath();
 //  4. Ok: the staging file replaces the copy, tmpinfile is deleted, fullSize is the document's
 //     originalSize (0 when it is not in its place);
 //     Unreadable: the reply is not a feed document (an error page, a cut reply); items are cleared,
-//     the previous copy and tmpinfile stay, *cause (when given) says why.
+//     the previous copy and tmpinfile stay, the cause says why, the gzip failure first when the
+//     reply did not inflate whole.
 // Throws (std::system_error, std::filesystem::filesystem_error, std::runtime_error, each naming
 // its cause) when a file cannot be written, created, renamed or deleted, and when the reply
 // inflates past kGunzipOutputLimit; std::invalid_argument, before anything is written, for a feed
 // name no file can be named after (OfflineCopyPath). On every path the staging file is gone
 // afterwards and the previous copy is either untouched or replaced by a readable document: the
 // caller deletes nothing.
-FeedReadResult StoreFeedReply(std::string_view replyData, std::string_view feedName, int& fullSize,
-                              FeedItemList& items, std::string* cause = nullptr);
+FeedRead StoreFeedReply(std::string_view replyData, std::string_view feedName, int& fullSize,
+                        FeedItemList& items);
 
 }  // namespace lentix

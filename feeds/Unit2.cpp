@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/Dialogs.h"
@@ -22,6 +23,7 @@
 #include "app/Unit1.h"
 #include "app/WorkArea.h"
 #include "app/WrappedLabel.h"
+#include "common/CauseLog.h"
 #include "config/IniFile.h"
 #include "config/Language.h"
 #include "config/LanguageQt.h"
@@ -144,8 +146,9 @@ void TForm2::ReadSettings() {
       }
       editurl->resize(width(), editurl->height());
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
     CurrentDialogs().ShowMessage(QStringLiteral("error opening file Lentix.ini"));
+    ReportCause("feed choice screen", error);
   }
   MsgFeedPresent = MessageText(Message::CL_feedpresente, nullptr);
   MsgRedownload = MessageText(Message::CL_rieseguiDownl, nullptr);
@@ -228,15 +231,16 @@ void TForm2::editurlClick() {
 }
 
 bool TForm2::ParseFeedFile(const std::string& fileName, int& fullSize) {
-  FeedReadResult result = FeedReadResult::Missing;
+  FeedRead read{FeedReadResult::Missing, {}};
   Form5->ChangeItems([&](FeedItemList& items) {
-    result = ReadFeedDocument(fileName, fullSize, items);
-    return result != FeedReadResult::Missing;
+    read = ReadFeedDocument(fileName, fullSize, items);
+    return read.result != FeedReadResult::Missing;
   });
-  if (result == FeedReadResult::Unreadable) {
+  if (read.result == FeedReadResult::Unreadable) {
     CurrentDialogs().ShowMessage(QStringLiteral("error reading feeds RSS"));
+    ReportCause("offline copy", read.cause);
   }
-  return result == FeedReadResult::Ok;
+  return read.result == FeedReadResult::Ok;
 }
 
 void TForm2::ClearFeedItems() {

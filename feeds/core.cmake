@@ -9,4 +9,4 @@ lentix_core_library(feeds
   feeds/RepeatDownload.cpp
   feeds/ReplyStore.cpp
   feeds/Savings.cpp
-  DEPS lentix_core_xml lentix_core_reading lentix_core_config lentix_core_net ZLIB::ZLIB)
+  DEPS lentix_core_xml lentix_core_reading lentix_core_config lentix_core_codec ZLIB::ZLIB)

@@ -6,4 +6,4 @@ file(COPY ${PROJECT_SOURCE_DIR}/fuzz/net/seeds/delta/
 lentix_add_fuzzer(net_http_response_fuzzer ${PROJECT_SOURCE_DIR}/fuzz/net/HttpResponseFuzzer.cpp
   SECONDS 45 DICT http.dict LIBS lentix_core_net)
 lentix_add_fuzzer(net_reply_delta_fuzzer ${PROJECT_SOURCE_DIR}/fuzz/net/ReplyDeltaFuzzer.cpp
-  SECONDS 45 LIBS lentix_core_net)
+  SECONDS 45 LIBS lentix_core_codec)

@@ -81,7 +81,7 @@ void Report(benchmark::State& state, std::size_t documentSize) {
 FeedReadResult EndOfReply(const std::string& folder, FeedItemList& items) {
   int fullSize = 0;
   GunzipFixedFile(folder + "reply", folder + "copy.xml");
-  return ReadFeedDocument(folder + "copy.xml", fullSize, items);
+  return ReadFeedDocument(folder + "copy.xml", fullSize, items).result;
 }
 
 // The end of a download: gzip reply → copy with its quotes fixed → item list (HtmlToText on every
@@ -118,7 +118,7 @@ void BM_StoreFeedReply(benchmark::State& state) {
   FeedItemList items;
   int fullSize = 0;
   for (auto _ : state) {
-    if (StoreFeedReply(reply, "News", fullSize, items) != FeedReadResult::Ok) {
+    if (StoreFeedReply(reply, "News", fullSize, items).result != FeedReadResult::Ok) {
       state.SkipWithError("the document did not read");
       return;
     }

@@ -33,15 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ReadFeedTree(std::string_view(reinterpret_cast<const char*>(data), size));
   FeedItemList items;
   int fullSize = -1;
-  std::string cause;
-  switch (ReadFeedDocument(file, fullSize, items, &cause)) {
+  const FeedRead read = ReadFeedDocument(file, fullSize, items);
+  switch (read.result) {
     case FeedReadResult::Ok:
       if (!expected.readable || fullSize != expected.fullSize || !SameItems(items, expected)) {
         std::abort();
       }
       break;
     case FeedReadResult::Unreadable:
-      if (expected.readable || cause != file + ": " + expected.error || items.Count() != 0) {
+      if (expected.readable || read.cause != file + ": " + expected.error || items.Count() != 0) {
         std::abort();
       }
       break;

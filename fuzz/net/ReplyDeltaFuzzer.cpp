@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/ReplyCodec.h"
+#include "codec/ReplyCodec.h"
 
 namespace {
 

@@ -21,9 +21,9 @@ Reading ReadReplyAsReader(const std::string& document, std::string_view input) {
   FixQuoteEntities(path);
   FeedItemList items;
   int full_size = 0;
-  std::string cause;
-  if (ReadFeedDocument(path, full_size, items, &cause) != FeedReadResult::Ok || full_size != 1234) {
-    FuzzFail("reply not read: " + cause, input);
+  const FeedRead read = ReadFeedDocument(path, full_size, items);
+  if (read.result != FeedReadResult::Ok || full_size != 1234) {
+    FuzzFail("reply not read: " + read.cause, input);
   }
   Reading reading;
   for (std::size_t i = 0; i < items.Count(); ++i) {

@@ -1,6 +1,6 @@
 #include "server/delta/RepeatReplies.h"
 
-#include "net/ReplyCodec.h"
+#include "codec/ReplyCodec.h"
 #include "server/reply/Gzip.h"
 
 namespace lentix::server {

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "net/ReplyCodec.h"
+#include "codec/ReplyCodec.h"
 #include "server/http/OutcomeStatus.h"
 #include "server/http/Pages.h"
 #include "server/http/RequestLog.h"

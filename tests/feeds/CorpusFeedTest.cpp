@@ -46,10 +46,8 @@ TEST(CorpusFeeds, TitlesAndCounts) {
     WriteFileBytes(dir / "feed.xml", WrapInLentix(rss, static_cast<long>(rss.size())));
     FeedItemList items;
     int fullSize = 0;
-    std::string cause;
-    ASSERT_EQ(ReadFeedDocument((dir / "feed.xml").string(), fullSize, items, &cause),
-              FeedReadResult::Ok)
-        << c.file << ": " << cause;
+    const FeedRead read = ReadFeedDocument((dir / "feed.xml").string(), fullSize, items);
+    ASSERT_EQ(read.result, FeedReadResult::Ok) << c.file << ": " << read.cause;
     EXPECT_EQ(fullSize, static_cast<int>(rss.size())) << c.file;
     ASSERT_EQ(items.Count(), c.count) << c.file;
     EXPECT_EQ(items.TitleAt(0), c.first) << c.file;

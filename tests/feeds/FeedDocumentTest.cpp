@@ -41,7 +41,7 @@ Outcome Read(const std::string& document) {
   FeedItemList items;
   items.Append(std::make_unique<TMyRSSitem>("stale", "stale"));
   int fullSize = -1;
-  FeedReadResult result = ReadFeedDocument((dir / "feed.xml").string(), fullSize, items);
+  FeedReadResult result = ReadFeedDocument((dir / "feed.xml").string(), fullSize, items).result;
   return {result, fullSize, Titles(items)};
 }
 
@@ -189,10 +189,9 @@ TEST(ReadFeedDocument, UnreadableSaysWhy) {
   WriteFileBytes(dir / "feed.xml", "<Lentix>\n<originalSize>1</originalSize>\n<rss></Lentix>");
   FeedItemList items;
   int fullSize = 0;
-  std::string cause;
-  ASSERT_EQ(ReadFeedDocument((dir / "feed.xml").string(), fullSize, items, &cause),
-            FeedReadResult::Unreadable);
-  EXPECT_EQ(cause, (dir / "feed.xml").string() + ": mismatched tag at line 3, column 8");
+  const FeedRead read = ReadFeedDocument((dir / "feed.xml").string(), fullSize, items);
+  ASSERT_EQ(read.result, FeedReadResult::Unreadable);
+  EXPECT_EQ(read.cause, (dir / "feed.xml").string() + ": mismatched tag at line 3, column 8");
 }
 
 TEST(ReadFeedDocument, MissingFileLeavesEverythingAsItWas) {
@@ -200,7 +199,7 @@ TEST(ReadFeedDocument, MissingFileLeavesEverythingAsItWas) {
   FeedItemList items;
   items.Append(std::make_unique<TMyRSSitem>("kept", "kept"));
   int fullSize = 77;
-  EXPECT_EQ(ReadFeedDocument((dir / "none.xml").string(), fullSize, items),
+  EXPECT_EQ(ReadFeedDocument((dir / "none.xml").string(), fullSize, items).result,
             FeedReadResult::Missing);
   EXPECT_EQ(fullSize, 77);
   ASSERT_EQ(items.Count(), 1u);
@@ -215,7 +214,8 @@ TEST(ReadFeedDocument, ReadingTwiceGivesTheSameListAndConvertsTheItems) {
   FeedItemList items;
   int fullSize = 0;
   for (int pass = 0; pass < 2; ++pass) {
-    ASSERT_EQ(ReadFeedDocument((dir / "feed.xml").string(), fullSize, items), FeedReadResult::Ok);
+    ASSERT_EQ(ReadFeedDocument((dir / "feed.xml").string(), fullSize, items).result,
+              FeedReadResult::Ok);
     ASSERT_EQ(items.Count(), 1u);
     TMyRSSitem expected("A <b>bold</b>", "<p>Hello <i>world</i></p>");
     EXPECT_EQ(items.TitleAt(0), expected.Title());

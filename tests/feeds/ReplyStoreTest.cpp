@@ -55,7 +55,7 @@ class StoreFeedReplyTest : public ::testing::Test {
 TEST_F(StoreFeedReplyTest, AReadableReplyBecomesTheCopy) {
   for (const std::string& reply : {GzipBytes(kDocument), kDocument}) {
     KeepAnOldCopy("News");
-    ASSERT_EQ(StoreFeedReply(reply, "News", fullSize_, items_), FeedReadResult::Ok);
+    ASSERT_EQ(StoreFeedReply(reply, "News", fullSize_, items_).result, FeedReadResult::Ok);
     EXPECT_EQ(ReadFileBytes(OfflineCopyPath("News")), kStoredDocument);
     EXPECT_EQ(OfflineFiles(), "[News.xml]");
     EXPECT_FALSE(std::filesystem::exists(TmpInFilePath()));
@@ -72,7 +72,7 @@ TEST_F(StoreFeedReplyTest, AUtf16ReplyIsReadAsItIs) {
                             "</description></item></channel></rss></Lentix>\r\n")) {
     utf16 += {c, '\0'};
   }
-  ASSERT_EQ(StoreFeedReply(GzipBytes(utf16), "News", fullSize_, items_), FeedReadResult::Ok);
+  ASSERT_EQ(StoreFeedReply(GzipBytes(utf16), "News", fullSize_, items_).result, FeedReadResult::Ok);
   EXPECT_EQ(ReadFileBytes(OfflineCopyPath("News")), utf16);
   EXPECT_EQ(fullSize_, 7);
   ASSERT_EQ(items_.Count(), 1u);
@@ -84,9 +84,9 @@ TEST_F(StoreFeedReplyTest, AnUnreadableReplyKeepsThePreviousCopy) {
   for (const std::string& reply :
        {errorPage, GzipBytes(errorPage), GzipBytes(kDocument).substr(0, 60)}) {
     KeepAnOldCopy("News");
-    std::string cause;
-    EXPECT_EQ(StoreFeedReply(reply, "News", fullSize_, items_, &cause), FeedReadResult::Unreadable);
-    EXPECT_FALSE(cause.empty());
+    const FeedRead read = StoreFeedReply(reply, "News", fullSize_, items_);
+    EXPECT_EQ(read.result, FeedReadResult::Unreadable);
+    EXPECT_FALSE(read.cause.empty());
     EXPECT_EQ(ReadFileBytes(OfflineCopyPath("News")), kGoodOldCopy);
     EXPECT_EQ(OfflineFiles(), "[News.xml]");
     EXPECT_EQ(ReadFileBytes(TmpInFilePath()), reply) << "tmpinfile keeps the raw reply";
@@ -95,7 +95,8 @@ TEST_F(StoreFeedReplyTest, AnUnreadableReplyKeepsThePreviousCopy) {
 }
 
 TEST_F(StoreFeedReplyTest, AnUnreadableFirstReplyLeavesNoCopy) {
-  EXPECT_EQ(StoreFeedReply("not xml", "News", fullSize_, items_), FeedReadResult::Unreadable);
+  EXPECT_EQ(StoreFeedReply("not xml", "News", fullSize_, items_).result,
+            FeedReadResult::Unreadable);
   EXPECT_EQ(OfflineFiles(), "");
 }
 
@@ -117,7 +118,8 @@ TEST_F(StoreFeedReplyTest, ABombFailsAndKeepsThePreviousCopy) {
 }
 
 TEST_F(StoreFeedReplyTest, AFeedNameWithSlashesStaysInsideTheFolder) {
-  ASSERT_EQ(StoreFeedReply(kDocument, "../../escape", fullSize_, items_), FeedReadResult::Ok);
+  ASSERT_EQ(StoreFeedReply(kDocument, "../../escape", fullSize_, items_).result,
+            FeedReadResult::Ok);
   EXPECT_EQ(OfflineFiles(), "[..%2F..%2Fescape.xml]");
 }
 
@@ -126,7 +128,8 @@ TEST_F(StoreFeedReplyTest, AFeedNameWithSlashesStaysInsideTheFolder) {
 TEST_F(StoreFeedReplyTest, NamesUpToTheLongestFileNameAreStored) {
   for (size_t length : {246u, 247u, 249u, 251u}) {
     const std::string name(length, 'n');
-    ASSERT_EQ(StoreFeedReply(kDocument, name, fullSize_, items_), FeedReadResult::Ok) << length;
+    ASSERT_EQ(StoreFeedReply(kDocument, name, fullSize_, items_).result, FeedReadResult::Ok)
+        << length;
     EXPECT_EQ(ReadFileBytes(OfflineCopyPath(name)), kStoredDocument);
   }
   const std::string tooLong(252, 'n');

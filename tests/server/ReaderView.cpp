@@ -20,8 +20,8 @@ ReaderView ReadAsReader(const std::string& reply_body) {
   FixQuoteEntities(copy);
   FeedItemList items;
   ReaderView view;
-  std::string cause;
-  EXPECT_EQ(ReadFeedDocument(copy, view.full_size, items, &cause), FeedReadResult::Ok) << cause;
+  const FeedRead read = ReadFeedDocument(copy, view.full_size, items);
+  EXPECT_EQ(read.result, FeedReadResult::Ok) << read.cause;
   for (size_t i = 0; i < items.Count(); ++i) {
     view.items.emplace_back(items.ItemAt(i).Title(), items.ItemAt(i).Description());
   }

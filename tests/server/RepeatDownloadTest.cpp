@@ -11,12 +11,12 @@
 
 #include "ServerHarness.h"
 #include "TestPublisher.h"
+#include "codec/ReplyCodec.h"
 #include "config/ProgramFolder.h"
 #include "feeds/FeedItemList.h"
 #include "feeds/OfflineCopy.h"
 #include "feeds/RepeatDownload.h"
 #include "feeds/ReplyStore.h"
-#include "net/ReplyCodec.h"
 #include "support/TempDir.h"
 
 namespace lentix::test {
@@ -103,7 +103,7 @@ class RepeatDownloadTest : public ::testing::Test {
   void Store(const std::string& document, const std::string& name) {
     FeedItemList items;
     int fullSize = 0;
-    ASSERT_EQ(StoreFeedReply(document, name, fullSize, items), FeedReadResult::Ok);
+    ASSERT_EQ(StoreFeedReply(document, name, fullSize, items).result, FeedReadResult::Ok);
   }
 
   // The copy a reader without any copy gets from a plain request now.

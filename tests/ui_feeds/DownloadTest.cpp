@@ -7,10 +7,11 @@
 #include <iterator>
 
 #include "app/Forms.h"
+#include "codec/ReplyCodec.h"
 #include "feeds/OfflineCopy.h"
 #include "feeds/Unit2.h"
-#include "net/ReplyCodec.h"
 #include "reading/Unit5.h"
+#include "support/CauseCapture.h"
 #include "support/TestHttpServer.h"
 #include "ui_reading/ScreensFixture.h"
 
@@ -147,6 +148,42 @@ TEST_F(DownloadTest, ErrorPageKeepsThePreviousCopy) {
   EXPECT_EQ(Form5->Items().Count(), 0u);
 }
 
+// Each failed download shows the design's fixed text and reports its cause, naming the feed.
+TEST_F(DownloadTest, AFailedDownloadShowsTheFixedTextAndReportsItsCause) {
+  struct Case {
+    const char* name;
+    std::string reply;
+    QString shown;
+    std::string cause;
+  };
+  const std::string gzipped = Gzip(FeedDocument(1, {{"Title", "Text"}}));
+  const std::vector<Case> cases = {
+      {"server error status",
+       ReplyWithLength("<html><body><h1>502 Bad Gateway</h1></body></html>", "502 Bad Gateway"),
+       "error reading feeds RSS", "no originalSize element"},
+      {"truncated gzip", ReplyWithLength(gzipped.substr(0, gzipped.size() / 2)),
+       "error reading feeds RSS", "the reply ends inside a gzip member; "},
+      {"damaged gzip", ReplyWithLength(gzipped.substr(0, 10) + std::string(40, '\xff')),
+       "error reading feeds RSS", "the reply's gzip data is damaged; "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string previous = WritePreviousCopy();
+    TestHttpServer server(ScriptedReply::Whole(c.reply));
+    Configure(server);
+    const std::size_t shownBefore = dialogs_.Shown().size();
+    const CauseCapture causes;
+    DownloadFeed(0);
+    // The question about the copy, then the fixed text.
+    ASSERT_EQ(dialogs_.Shown().size(), shownBefore + 2);
+    EXPECT_EQ(dialogs_.Shown().back().text, c.shown);
+    ASSERT_EQ(causes.lines.size(), 1u);
+    EXPECT_TRUE(causes.lines[0].starts_with("lentix: download of News: ")) << causes.lines[0];
+    EXPECT_NE(causes.lines[0].find(c.cause), std::string::npos) << causes.lines[0];
+    EXPECT_EQ(ReadFileBytes(Copy("News")), previous);
+  }
+}
+
 TEST_F(DownloadTest, ReplyInflatingPastTheLimitTakesTheErrorPathAndKeepsThePreviousCopy) {
   const std::string previous = WritePreviousCopy();
   // 65 members of 1 MiB of blanks each: a few kilobytes that inflate past 64 MiB.
@@ -157,9 +194,12 @@ TEST_F(DownloadTest, ReplyInflatingPastTheLimitTakesTheErrorPathAndKeepsThePrevi
   }
   TestHttpServer server(ScriptedReply::Whole(ReplyWithLength(bomb)));
   Configure(server);
+  const CauseCapture causes;
   DownloadFeed(0);
   ASSERT_EQ(dialogs_.Shown().size(), 2u);
   EXPECT_EQ(dialogs_.Shown()[1].text, "errore");
+  EXPECT_EQ(causes.lines,
+            std::vector<std::string>{"lentix: download of News: the reply inflates beyond 64 MiB"});
   EXPECT_EQ(ReadFileBytes(Copy("News")), previous);
   // No staging file is left behind: the folder holds the copy alone.
   EXPECT_EQ(

@@ -16,6 +16,7 @@
 #include "feeds/OfflineCopy.h"
 #include "feeds/Unit2.h"
 #include "reading/Unit5.h"
+#include "support/CauseCapture.h"
 #include "support/TestHttpServer.h"
 #include "ui_reading/ScreensFixture.h"
 
@@ -139,8 +140,13 @@ TEST_F(FeedChoiceScreenTest, UnreadableSettingsFileIsReportedAndTheListStaysEmpt
   // A pipe where the file should be: it cannot be read as a settings file.
   ASSERT_EQ(mkfifo((folder_ / "Lentix.ini").c_str(), 0600), 0);
   // The main screen does not start over such a file; the feed choice screen is created alone.
+  const CauseCapture causes;
   const std::unique_ptr<TForm2> alone(CreateForm(Form2));
   EXPECT_EQ(dialogs_.Texts(), std::vector<QString>{"error opening file Lentix.ini"});
+  ASSERT_EQ(causes.lines.size(), 1u);
+  EXPECT_TRUE(causes.lines[0].starts_with("lentix: feed choice screen: ")) << causes.lines[0];
+  EXPECT_NE(causes.lines[0].find((folder_ / "Lentix.ini").string()), std::string::npos)
+      << causes.lines[0];
   EXPECT_EQ(Form2->editurl->count(), 0);
   EXPECT_EQ(MsgFeedPresent, "E' già presente un feed RSS scaricato il");
   Form2 = nullptr;
@@ -208,6 +214,24 @@ TEST_F(FeedChoiceScreenTest, AnsweringNoReadsTheCopyWithoutTouchingTheNetwork) {
   EXPECT_EQ(Form5->Label1->text(), "News");
   ASSERT_EQ(Form5->Items().Count(), 1u);
   EXPECT_EQ(Form5->Items().TitleAt(0), "Offline item");
+}
+
+TEST_F(FeedChoiceScreenTest, AnUnreadableCopyShowsTheFixedTextAndReportsWhyItCannotBeRead) {
+  WriteSettings("[sito]\r\nurl=http://127.0.0.1:1/\r\n[urls]\r\nNews=http://a/\r\n");
+  CreateScreens();
+  std::filesystem::create_directories(folder_ / "oldRSS");
+  const std::string copy = OfflineCopyPath("News");
+  WriteFileBytes(copy, "<Lentix><originalSize>1</originalSize>");
+  dialogs_.AnswerAsk(Dialogs::Answer::No);
+  const CauseCapture causes;
+  Form2->editurl->setCurrentRow(0);
+  Form2->Button1->click();
+
+  ASSERT_EQ(dialogs_.Shown().size(), 2u);
+  EXPECT_EQ(dialogs_.Shown()[1].text, "error reading feeds RSS");
+  ASSERT_EQ(causes.lines.size(), 1u);
+  EXPECT_EQ(causes.lines[0],
+            "lentix: offline copy: " + copy + ": no element found at line 1, column 39");
 }
 
 TEST_F(FeedChoiceScreenTest, DownloadButtonWithoutASelectionOnlyClearsTheLabel) {

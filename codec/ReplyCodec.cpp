@@ -1,4 +1,4 @@
-#include "net/ReplyCodec.h"
+#include "codec/ReplyCodec.h"
 
 #include <zstd.h>
 
