@@ -47,6 +47,34 @@ def window_manager_running(environment):
     return b"window id" in done.stdout
 
 
+def running_or_raise(process):
+    if process.poll() is not None:
+        raise RuntimeError(f"exited with {process.returncode}")
+    return True
+
+
+def start_window_manager(environment, home):
+    """openbox, once it has taken the display. On a loaded machine it has been seen not to take it
+    at all now and then: one that has not within the wait is replaced, once, and a second failure
+    names what openbox said."""
+    for attempt in (1, 2):
+        log_path = os.path.join(home, f"openbox-{attempt}.log")
+        with open(log_path, "wb") as log:
+            manager = subprocess.Popen(["openbox"], env=environment, stdout=log, stderr=log)
+        try:
+            wait_for("openbox", lambda: running_or_raise(manager) and
+                     window_manager_running(environment))
+            return manager
+        except RuntimeError:
+            manager.kill()
+            manager.wait(timeout=30)
+            with open(log_path, "rb") as log:
+                said = log.read().decode(errors="replace")
+            print(f"openbox did not take the display (exit {manager.returncode}): {said}",
+                  file=sys.stderr)
+    raise RuntimeError("openbox did not take the display twice")
+
+
 def main():
     size, command = sys.argv[1], sys.argv[2:]
     for program in ("Xvfb", "openbox", "xprop", "xwininfo"):
@@ -61,9 +89,7 @@ def main():
                                XDG_CONFIG_HOME=os.path.join(home, "config"),
                                LENTIX_TEST_ON_X11="1", LENTIX_TEST_UNDER_WINDOW_MANAGER="1")
             environment.pop("QT_QPA_PLATFORM", None)
-            manager = subprocess.Popen(["openbox"], env=environment, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
-            wait_for("openbox", lambda: window_manager_running(environment))
+            manager = start_window_manager(environment, home)
             return subprocess.run(command, env=environment).returncode
     finally:
         for process in (manager, server):
