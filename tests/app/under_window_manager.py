@@ -30,7 +30,8 @@ def start_display(size):
     """Xvfb on a free display number, which it writes to the pipe once it accepts clients."""
     read_end, write_end = os.pipe()
     server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24", "-nolisten", "tcp",
+         "-noreset"],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as pipe:
@@ -54,9 +55,8 @@ def running_or_raise(process):
 
 
 def start_window_manager(environment, home):
-    """openbox, once it has taken the display. On a loaded machine it has been seen not to take it
-    at all now and then: one that has not within the wait is replaced, once, and a second failure
-    names what openbox said."""
+    """openbox, once it has taken the display. One that exits or has not taken it within the wait
+    is replaced once; a second failure names what openbox said."""
     for attempt in (1, 2):
         log_path = os.path.join(home, f"openbox-{attempt}.log")
         with open(log_path, "wb") as log:
