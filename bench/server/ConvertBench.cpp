@@ -38,8 +38,7 @@ const std::vector<std::string>& CorpusFeeds() {
 // What the server does for a feed asked for the first time, once it has the publisher's bytes:
 // conversion, the full and the slim document, both compressed.
 void ConvertCold(const std::string& body) {
-  std::string error;
-  auto feed = lentix::server::ConvertPublisherDocument(body, "", &error);
+  auto feed = lentix::server::ConvertPublisherDocument(body, "");
   if (!feed) {
     return;
   }
@@ -149,8 +148,7 @@ void BM_CorpusReadingFigures(benchmark::State& state) {
   double served = 0, items = 0, references = 0, replacement = 0, mojibake = 0;
   for (auto _ : state) {
     for (const std::string& body : feeds) {
-      std::string error;
-      auto feed = lentix::server::ConvertPublisherDocument(body, "", &error);
+      auto feed = lentix::server::ConvertPublisherDocument(body, "");
       if (!feed) {
         continue;
       }

@@ -50,10 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::string_view content_type = kContentTypes[data[0] % std::size(kContentTypes)];
   CompareWithWorker(input.substr(1), content_type, input);
-  std::string error;
-  auto feed = lentix::server::ConvertPublisherDocument(input.substr(1), content_type, &error);
+  auto feed = lentix::server::ConvertPublisherDocument(input.substr(1), content_type);
   if (!feed) {
-    if (error.empty()) {
+    if (feed.Cause().empty()) {
       FuzzFail("refused without a cause", input);
     }
     return 0;

@@ -6,19 +6,17 @@
 
 namespace lentix::server {
 
-std::optional<TextFeed> ConvertPublisherDocument(std::string_view body,
-                                                 std::string_view content_type, std::string* error,
-                                                 ConversionGuard guard) {
+Converted<TextFeed> ConvertPublisherDocument(std::string_view body, std::string_view content_type,
+                                             ConversionGuard guard) {
   const Utf8Document document = DecodeToUtf8(body, CharsetOfContentType(content_type));
-  std::optional<MarkupFeed> read = ReadFeed(document, error, guard);
+  Converted<MarkupFeed> read = ReadFeed(document, guard);
   if (!read) {
-    return std::nullopt;
+    return Refusal{read.Cause()};
   }
   TextFeed feed = RenderTexts(std::move(*read));
   CompleteItems(feed);
   if (feed.items.empty()) {
-    *error = "the feed has no items";
-    return std::nullopt;
+    return Refusal{"the feed has no items"};
   }
   return feed;
 }

@@ -13,8 +13,7 @@ std::string StringField(const nlohmann::json& object, const char* key) {
 
 }  // namespace
 
-std::optional<MarkupFeed> ReadJsonFeed(std::string_view utf8, std::string* error,
-                                       ConversionGuard& guard) {
+Converted<MarkupFeed> ReadJsonFeed(std::string_view utf8, ConversionGuard& guard) {
   std::optional<std::string> stopped;
   const auto check = [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
     stopped = guard.Stop(static_cast<size_t>(depth));  // stays set once set
@@ -22,16 +21,13 @@ std::optional<MarkupFeed> ReadJsonFeed(std::string_view utf8, std::string* error
   };
   const nlohmann::json doc = nlohmann::json::parse(utf8, check, false);
   if (stopped) {
-    *error = *stopped;
-    return std::nullopt;
+    return Refusal{std::move(*stopped)};
   }
   if (doc.is_discarded() || !doc.is_object()) {
-    *error = "malformed JSON";
-    return std::nullopt;
+    return Refusal{"malformed JSON"};
   }
   if (!StringField(doc, "version").starts_with("https://jsonfeed.org/version/")) {
-    *error = "JSON document is not a JSON Feed";
-    return std::nullopt;
+    return Refusal{"JSON document is not a JSON Feed"};
   }
   MarkupFeed feed;
   feed.title = StringField(doc, "title");

@@ -500,24 +500,21 @@ std::optional<std::string> GuardStop(const xmlNode* root, ConversionGuard& guard
 // The parser's own depth limit (libxml2 without XML_PARSE_HUGE).
 constexpr int kParserMaxDepth = 256;
 
-std::optional<MarkupFeed> ReadPreparedXml(const std::string& utf8, std::string* error,
-                                          ConversionGuard& guard) {
+Converted<MarkupFeed> ReadPreparedXml(const std::string& utf8, ConversionGuard& guard) {
   static const bool kLoaderSet = [] {
     xmlSetExternalEntityLoader(&RefuseExternalEntity);
     return true;
   }();
   (void)kLoaderSet;
   if (utf8.size() > INT_MAX) {
-    *error = "document too large";
-    return std::nullopt;
+    return Refusal{"document too large"};
   }
   // Recovering: a fault costs what it encloses, not the document. Entities are substituted under
   // the parser's own amplification limits; its depth limit (256) stops deep nesting early.
   std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(),
                                                                        &xmlFreeParserCtxt);
   if (!context) {
-    *error = "out of memory";
-    return std::nullopt;
+    return Refusal{"out of memory"};
   }
   constexpr int kOptions = XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOENT |
                            XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA |
@@ -529,22 +526,20 @@ std::optional<MarkupFeed> ReadPreparedXml(const std::string& utf8, std::string* 
   const xmlError* halted = xmlCtxtGetLastError(context.get());
   if (halted && halted->message &&
       std::string_view(halted->message).starts_with("Excessive depth")) {
-    *error = "nested deeper than " + std::to_string(kParserMaxDepth) + " levels";
-    return std::nullopt;
+    return Refusal{"nested deeper than " + std::to_string(kParserMaxDepth) + " levels"};
   }
   const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
   if (!root) {
     const xmlError* cause = xmlCtxtGetLastError(context.get());
-    *error = std::string("malformed XML: ") +
-             (cause && cause->message ? cause->message : "no element\n");
-    if (error->ends_with('\n')) {
-      error->pop_back();
+    Refusal malformed{std::string("malformed XML: ") +
+                      (cause && cause->message ? cause->message : "no element\n")};
+    if (malformed.cause.ends_with('\n')) {
+      malformed.cause.pop_back();
     }
-    return std::nullopt;
+    return malformed;
   }
   if (std::optional<std::string> stop = GuardStop(root, guard)) {
-    *error = std::move(*stop);
-    return std::nullopt;
+    return Refusal{std::move(*stop)};
   }
   MarkupFeed feed;
   const Name name = NameOf(root);
@@ -553,18 +548,16 @@ std::optional<MarkupFeed> ReadPreparedXml(const std::string& utf8, std::string* 
   } else if (name.local == "rss" || name.local == "RDF" || name.local == "channel") {
     ReadRss(root, feed);
   } else {
-    *error = "the document is not RSS, RDF or Atom";
-    return std::nullopt;
+    return Refusal{"the document is not RSS, RDF or Atom"};
   }
   return feed;
 }
 
 }  // namespace
 
-std::optional<MarkupFeed> ReadXmlFeed(std::string_view utf8, std::string* error,
-                                      ConversionGuard& guard) {
+Converted<MarkupFeed> ReadXmlFeed(std::string_view utf8, ConversionGuard& guard) {
   const std::string prepared = PrepareXml(utf8);
-  std::optional<MarkupFeed> feed = ReadPreparedXml(prepared, error, guard);
+  Converted<MarkupFeed> feed = ReadPreparedXml(prepared, guard);
   const std::vector<size_t> starts = ItemStarts(prepared);
   if (feed && feed->items.size() >= starts.size()) {
     return feed;
@@ -579,14 +572,12 @@ std::optional<MarkupFeed> ReadXmlFeed(std::string_view utf8, std::string* error,
   MarkupFeed items;
   for (size_t k = 0; k < starts.size(); ++k) {
     if (std::optional<std::string> stop = guard.Stop(0)) {
-      *error = std::move(*stop);
-      return std::nullopt;
+      return Refusal{std::move(*stop)};
     }
     const size_t end = k + 1 < starts.size() ? starts[k + 1] : prepared.size();
     std::string one(root);
     one.append(prepared, starts[k], end - starts[k]);
-    std::string ignored;
-    if (std::optional<MarkupFeed> read = ReadPreparedXml(one, &ignored, guard)) {
+    if (Converted<MarkupFeed> read = ReadPreparedXml(one, guard)) {
       for (MarkupItem& item : read->items) {
         items.items.push_back(std::move(item));
       }

@@ -12,8 +12,9 @@ namespace lentix::server {
 
 ConvertedFeed ConvertToReply(std::string_view body, std::string_view content_type, bool slim) {
   ConvertedFeed out;
-  const std::optional<TextFeed> feed = ConvertPublisherDocument(body, content_type, &out.error);
+  const Converted<TextFeed> feed = ConvertPublisherDocument(body, content_type);
   if (!feed) {
+    out.error = feed.Cause();
     return out;
   }
   const ReaderFeed shown = EncodeForReader(*feed);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 
 #include "server/worker/WorkerExit.h"
@@ -114,11 +115,10 @@ WorkerPool::~WorkerPool() {
   }
 }
 
-WorkerPool::Worker WorkerPool::Start(std::string* error) const {
+WorkerPool::Worker WorkerPool::Start() const {
   int sockets[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
-    *error = SystemError("no socket for a conversion worker", errno);
-    return {};
+    throw std::runtime_error(SystemError("no socket for a conversion worker", errno));
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -144,15 +144,15 @@ WorkerPool::Worker WorkerPool::Start(std::string* error) const {
   worker.socket = sockets[0];
   if (rc != 0) {
     close(worker.socket);
-    *error = SystemError("the conversion worker " + program + " could not be started", rc);
-    return {};
+    throw std::runtime_error(
+        SystemError("the conversion worker " + program + " could not be started", rc));
   }
   fcntl(worker.socket, F_SETFL, fcntl(worker.socket, F_GETFL) | O_NONBLOCK);
   WorkerHello hello;
   const SteadyClock::time_point deadline = SteadyClock::now() + kStartLimit;
   if (ReceiveHello(worker.socket, hello, deadline) != Transfer::Done) {
-    *error = "the conversion worker did not start: " + Retire(worker, true, deadline);
-    return {};
+    throw std::runtime_error("the conversion worker did not start: " +
+                             Retire(worker, true, deadline));
   }
   ReportSandbox(hello);
   return worker;
@@ -203,9 +203,12 @@ PooledConversion WorkerPool::Convert(std::string_view body, std::string_view con
     }
   }
   if (worker.pid < 0) {
-    worker = Start(&out.error);
-    if (worker.pid < 0) {
+    try {
+      worker = Start();
+    } catch (const std::runtime_error& e) {
+      // No worker is an outcome of this conversion (Unavailable), not the server's failure.
       Forget();
+      out.error = e.what();
       return out;
     }
   }

@@ -67,8 +67,8 @@ class WorkerPool {
     pid_t pid = -1;
     int socket = -1;
   };
-  // A started worker, or why none could be started.
-  Worker Start(std::string* error) const;
+  // A started worker. Throws std::runtime_error naming the cause when none can be started.
+  Worker Start() const;
   // Ends a worker for good (killing it first when `kill`) and tells why it ended.
   static std::string Retire(const Worker& worker, bool kill,
                             std::chrono::steady_clock::time_point deadline);

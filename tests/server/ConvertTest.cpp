@@ -142,9 +142,9 @@ TEST(ConvertTest, RefusesWhatIsNoFeed) {
       "",
   };
   for (const char* document : documents) {
-    std::string error;
-    EXPECT_FALSE(server::ConvertPublisherDocument(document, "", &error)) << document;
-    EXPECT_FALSE(error.empty());
+    auto feed = server::ConvertPublisherDocument(document, "");
+    EXPECT_FALSE(feed) << document;
+    EXPECT_FALSE(feed.Cause().empty());
   }
 }
 

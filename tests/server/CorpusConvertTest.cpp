@@ -32,14 +32,13 @@ TEST(CorpusTest, WholeCorpusKeepsEveryItem) {
     }
     SCOPED_TRACE(m[1].str());
     const std::string body = ReadFileBytes(CorpusDir() / "feeds" / m[1].str());
-    std::string error;
-    auto feed = server::ConvertPublisherDocument(body, "", &error);
+    auto feed = server::ConvertPublisherDocument(body, "");
     if (m[3] == "0") {
       EXPECT_FALSE(feed);
-      EXPECT_EQ(error, "the feed has no items");
+      EXPECT_EQ(feed.Cause(), "the feed has no items");
       continue;
     }
-    ASSERT_TRUE(feed) << error;
+    ASSERT_TRUE(feed) << feed.Cause();
     const ReaderView view = ReadAsReader(server::GzipCompress(
         server::BuildReplyDocument(server::EncodeForReader(*feed), body.size())));
     const size_t empty_items = m[1] == "nodefp__illegally-nested.xml" ? 10 : 0;

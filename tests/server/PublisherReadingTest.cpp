@@ -91,8 +91,7 @@ TEST(PublisherReadingTest, EntityExpansionIsBounded) {
   }
   const std::string document =
       "<!DOCTYPE rss [" + entities + "]>" + Rss(Item("T", "&a9;") + Item("U", "u"));
-  std::string error;
-  auto feed = server::ConvertPublisherDocument(document, "", &error);
+  auto feed = server::ConvertPublisherDocument(document, "");
   if (!feed) {
     return;  // refused whole: bounded too
   }

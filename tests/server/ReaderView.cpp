@@ -37,9 +37,8 @@ void ExpectShowsTheMeantTexts(const server::TextFeed& feed, const ReaderView& vi
 }
 
 ShownItems ShownFromPublisher(const std::string& document, const std::string& content_type) {
-  std::string error;
-  auto feed = server::ConvertPublisherDocument(document, content_type, &error);
-  EXPECT_TRUE(feed) << error;
+  auto feed = server::ConvertPublisherDocument(document, content_type);
+  EXPECT_TRUE(feed) << feed.Cause();
   if (!feed) {
     return {};
   }

@@ -134,8 +134,7 @@ TEST(SlimTest, CorpusFeedsShownAsMeant) {
   }
   for (const auto& entry : std::filesystem::directory_iterator(CorpusDir() / "feeds")) {
     const std::string body = ReadFileBytes(entry.path());
-    std::string error;
-    auto feed = server::ConvertPublisherDocument(body, "", &error);
+    auto feed = server::ConvertPublisherDocument(body, "");
     if (!feed) {
       continue;
     }

@@ -9,6 +9,7 @@
 #include "ServerHarness.h"
 #include "TestPublisher.h"
 #include "server/worker/Sanitizers.h"
+#include "server/worker/WorkerPool.h"
 
 namespace lentix::test {
 namespace {
@@ -132,6 +133,22 @@ TEST(WorkerTest, AWorkerKilledMidConversionCostsItsFeedAlone) {
   EXPECT_NE(reply.body.find("the conversion was stopped: it crashed (signal 9"), std::string::npos)
       << reply.body;
   EXPECT_EQ(server.GetFeed(publisher.Url("/good")).status, 200);
+}
+
+// A worker that cannot be started is that conversion's outcome, with its cause, and gives its
+// place back: the next conversion tries again instead of finding every worker busy.
+TEST(WorkerTest, AWorkerThatCannotStartAnswersUnavailableWithTheCause) {
+  server::WorkerOptions options;
+  options.program = "/nonexistent/lentix-convert";
+  options.count = 1;
+  server::WorkerPool pool(options);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const server::PooledConversion out = pool.Convert(RssWithDescription("d"), "", false, 0ms, 10s);
+    EXPECT_EQ(out.end, server::ConversionEnd::Unavailable);
+    EXPECT_EQ(out.error,
+              "the conversion worker /nonexistent/lentix-convert could not be started: No such "
+              "file or directory");
+  }
 }
 
 }  // namespace
