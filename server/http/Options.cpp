@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 
 namespace lentix::server {
@@ -211,6 +212,7 @@ std::optional<ServerOptions> ParseOptions(const std::vector<std::string>& args) 
     options.pool.running_per_client = options.pool.threads;
     options.pool.queued_per_client = options.max_connections;
     options.service.memory_per_client = options.service.memory_budget;
+    options.service.workers.per_client = std::numeric_limits<unsigned>::max();
   }
   return options;
 }
