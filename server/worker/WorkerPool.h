@@ -16,7 +16,7 @@ namespace lentix::server {
 struct WorkerOptions {
   // The worker program; empty: lentix-convert beside the running program.
   std::string program;
-  unsigned count = 0;  // workers at most; 0: one per core
+  unsigned count = 0;  // workers for any feed (one more is kept for small ones); 0: one per core
   // Address space of one worker: its program, libraries and everything one conversion holds.
   size_t address_space = size_t{192} << 20;
   // What one conversion may use is scaled to its feed (ConversionBytes): a worker needs 41 MiB for
