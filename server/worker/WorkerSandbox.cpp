@@ -80,12 +80,12 @@ std::string FilterSystemCalls() {
     int call;
     unsigned count;
     scmp_arg_cmp allowed[2];
-  } kAllowedWhen[] = {
+  } allowed_when[] = {
       {SCMP_SYS(openat), 1, {{2, SCMP_CMP_MASKED_EQ, kWriting, O_RDONLY}}},
       {SCMP_SYS(prlimit64), 2, {kSelf, {2, SCMP_CMP_EQ, 0, 0}}},
       {SCMP_SYS(prlimit64), 2, {kSelf, {1, SCMP_CMP_EQ, RLIMIT_CPU, 0}}},
   };
-  for (const auto& rule : kAllowedWhen) {
+  for (const auto& rule : allowed_when) {
     if (const int rc = seccomp_rule_add_array(filter.get(), SCMP_ACT_ALLOW, rule.call, rule.count,
                                               rule.allowed);
         rc < 0) {
