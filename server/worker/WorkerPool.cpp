@@ -19,6 +19,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "server/worker/Sanitizers.h"
 #include "server/worker/WorkerExit.h"
@@ -214,7 +215,14 @@ WorkerPool::Worker WorkerPool::Start() const {
   fcntl(worker.socket, F_SETFL, fcntl(worker.socket, F_GETFL) | O_NONBLOCK);
   WorkerHello hello;
   const SteadyClock::time_point deadline = SteadyClock::now() + kStartLimit;
-  if (ReceiveHello(worker.socket, hello, deadline) != Transfer::Done) {
+  Transfer said = Transfer::Closed;
+  try {
+    said = ReceiveHello(worker.socket, hello, deadline);
+  } catch (...) {  // a failed allocation: no started worker is left behind
+    KillWorker(worker.pid, worker.socket);
+    throw;
+  }
+  if (said != Transfer::Done) {
     throw std::runtime_error("the conversion worker did not start: " +
                              Retire(worker, true, deadline));
   }
@@ -295,8 +303,8 @@ PooledConversion WorkerPool::Convert(std::string_view body, std::string_view con
   if (received != Transfer::Done) {
     // A worker that went away tells why by how it ended; one that is late or talks nonsense is
     // killed, and that is why.
-    const std::string ended = Retire(slot.worker, received != Transfer::Closed, deadline);
-    slot.worker = {};
+    const std::string ended =
+        Retire(std::exchange(slot.worker, {}), received != Transfer::Closed, deadline);
     out.end = ConversionEnd::Stopped;
     out.error = received == Transfer::Late      ? "it took too long"
                 : received == Transfer::Invalid ? "it sent an answer no worker sends"
