@@ -166,7 +166,7 @@ std::optional<ServiceResult> FeedService::Fresh(const std::string& url) {
 }
 
 std::optional<ServiceResult> FeedService::Share(std::unique_lock<std::mutex>& lock,
-                                                std::shared_ptr<Flight> flight,
+                                                const std::shared_ptr<Flight>& flight,
                                                 const std::function<bool()>& left) {
   ServiceResult shared;
   shared.outcome = ServiceOutcome::Busy;
@@ -226,7 +226,9 @@ ServiceResult FeedService::Get(const std::string& url, const std::string& client
     if (it == flights_.end()) {
       return Lead(lock, url, cached, client, left);
     }
-    if (std::optional<ServiceResult> shared = Share(lock, it->second, left)) {
+    // Held here: its fetch takes it out of flights_ when done.
+    const std::shared_ptr<Flight> flight = it->second;
+    if (std::optional<ServiceResult> shared = Share(lock, flight, left)) {
       return *std::move(shared);
     }
     // That flight gave up as this reader came: it starts one of its own.

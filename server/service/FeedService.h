@@ -129,10 +129,9 @@ class FeedService {
                      const std::function<bool()>& left);
   // Waits for the fetch of another request, with the lock held; Busy when too many wait or it
   // takes longer than any fetch may, Abandoned when this reader goes. Nothing when the flight
-  // gave up before this reader could join it: the reader is to ask again. `flight` is held here:
-  // its fetch takes it out of flights_ when done.
+  // gave up before this reader could join it: the reader is to ask again.
   std::optional<ServiceResult> Share(std::unique_lock<std::mutex>& lock,
-                                     std::shared_ptr<Flight> flight,
+                                     const std::shared_ptr<Flight>& flight,
                                      const std::function<bool()>& left);
 
   ServiceOptions options_;
