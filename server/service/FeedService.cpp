@@ -70,8 +70,6 @@ size_t ClientShare(const ServiceOptions& options) {
   return std::max(options.memory_budget / 2, std::min(options.memory_budget, one_conversion));
 }
 
-bool HasLeft(const std::function<bool()>* left) { return *left && (*left)(); }
-
 // One line per flight given up, not per reader: an attack of many readers leaves few lines.
 void LogGaveUp(const std::string& url, const std::string& cause) {
   const std::string line = "lentix-server: gave up " + PrintableText(url) + ": " + cause + "\n";
@@ -79,26 +77,6 @@ void LogGaveUp(const std::string& url, const std::string& cause) {
 }
 
 }  // namespace
-
-bool FeedService::Flight::Join(const std::function<bool()>& left) {
-  std::lock_guard lock(mutex_);
-  if (abandoned_) {
-    return false;
-  }
-  readers_.push_back(&left);
-  return true;
-}
-
-void FeedService::Flight::Quit(const std::function<bool()>& left) {
-  std::lock_guard lock(mutex_);
-  std::erase(readers_, &left);
-}
-
-bool FeedService::Flight::EveryReaderLeft() {
-  std::lock_guard lock(mutex_);
-  abandoned_ = abandoned_ || std::ranges::all_of(readers_, &HasLeft);
-  return abandoned_;
-}
 
 const char* CacheUseName(CacheUse use) {
   switch (use) {
@@ -182,16 +160,16 @@ std::optional<ServiceResult> FeedService::Share(std::unique_lock<std::mutex>& lo
                         WorkerPool::WallLimit(options_.conversion_timeout) + kMargin;
   // As often as a fetch looks at its readers: a reader that went frees its thread as soon.
   constexpr auto kLookAgain = std::chrono::seconds(1);
-  const bool joined = flight->Join(left);
+  const bool joined = flight->readers.Join(left);
   ++flight->waiters;
   bool gone = false;
-  while (!flight->done && !(gone = HasLeft(&left)) && std::chrono::steady_clock::now() < deadline) {
+  while (!flight->done && !(gone = HasLeft(left)) && std::chrono::steady_clock::now() < deadline) {
     flight_done_.wait_until(lock,
                             std::min(deadline, std::chrono::steady_clock::now() + kLookAgain));
   }
   --flight->waiters;
   if (joined) {
-    flight->Quit(left);
+    flight->readers.Quit(left);
   }
   if (gone) {
     shared.outcome = ServiceOutcome::Abandoned;
@@ -269,7 +247,7 @@ ServiceResult FeedService::Refresh(const std::string& url, const std::optional<C
     request.last_modified = cached->last_modified;
   }
   BudgetShare share(budget_, client);
-  const std::function<bool()> abandoned = [&flight] { return flight.EveryReaderLeft(); };
+  const std::function<bool()> abandoned = [&flight] { return flight.readers.EveryReaderLeft(); };
   FetchResult fetched = Fetch(request, options_.limits, options_.policy, cancel_, abandoned, share);
   ServiceResult result;
   result.fetched_bytes = fetched.body.size();
@@ -284,7 +262,7 @@ ServiceResult FeedService::Refresh(const std::string& url, const std::optional<C
   }
   if (fetched.status == FetchStatus::Ok) {
     // Nobody would read the conversion: it would only hold a worker and the budget.
-    if (flight.EveryReaderLeft()) {
+    if (flight.readers.EveryReaderLeft()) {
       result.outcome = ServiceOutcome::Abandoned;
       result.error = "every reader left before the conversion";
       return result;

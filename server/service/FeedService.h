@@ -7,10 +7,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "server/service/FeedCache.h"
 #include "server/service/Fetcher.h"
+#include "server/service/FlightReaders.h"
 #include "server/service/Recompressor.h"
 #include "server/worker/WorkerPool.h"
 
@@ -94,25 +94,13 @@ class FeedService {
 
  private:
   // A fetch under way, and who waits for it.
-  class Flight {
-   public:
-    // Each reader's `left` stays registered until that reader stops waiting.
-    explicit Flight(const std::function<bool()>& starter) : readers_{&starter} {}
-    // False when the flight has already given up: its readers had all gone.
-    bool Join(const std::function<bool()>& left);
-    void Quit(const std::function<bool()>& left);
-    // True once every registered reader has gone; from then on for good.
-    bool EveryReaderLeft();
-
-    // Under FeedService::mutex_.
+  struct Flight {
+    explicit Flight(const std::function<bool()>& starter) : readers(starter) {}
+    FlightReaders readers;
+    // Under mutex_.
     bool done = false;
     size_t waiters = 0;
     ServiceResult result;
-
-   private:
-    std::mutex mutex_;
-    std::vector<const std::function<bool()>*> readers_;
-    bool abandoned_ = false;
   };
   bool IsFresh(const CacheEntry* cached) const;
   // The remaining freshness of a copy the publisher confirmed at `validated`.
