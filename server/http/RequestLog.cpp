@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "server/service/LogText.h"
+
 namespace lentix::server {
 
 std::string FormatLogLine(const RequestLogEntry& entry,
@@ -14,18 +16,12 @@ std::string FormatLogLine(const RequestLogEntry& entry,
   gmtime_r(&seconds, &utc);
   char time[32];
   std::strftime(time, sizeof time, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  std::string target = entry.target;
-  for (char& c : target) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-      c = '?';
-    }
-  }
   char figures[160];
   std::snprintf(figures, sizeof figures, " %u in=%llu out=%llu cache=%s %.1fms\n", entry.status,
                 static_cast<unsigned long long>(entry.bytes_in),
                 static_cast<unsigned long long>(entry.bytes_out), entry.cache.c_str(),
                 static_cast<double>(entry.duration.count()) / 1000.0);
-  return std::string(time) + ' ' + entry.method + ' ' + target + figures;
+  return std::string(time) + ' ' + entry.method + ' ' + PrintableText(entry.target) + figures;
 }
 
 void WriteLogLine(const RequestLogEntry& entry) {
