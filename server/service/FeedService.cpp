@@ -59,14 +59,19 @@ std::string ConversionError(const PooledConversion& converted) {
   }
 }
 
+// What converting a feed of `body` bytes takes of the budget: the feed, and all its worker may
+// use for it.
+size_t ConversionCharge(const WorkerOptions& workers, size_t body) {
+  return body + ConversionBytes(workers, body);
+}
+
 // One client's share of the budget: as set, else half of it, but never less than one conversion
-// of the largest feed takes (the feed and its worker's whole address space), or no client could
-// ever convert one.
+// of the largest feed takes, or no client could ever convert one.
 size_t ClientShare(const ServiceOptions& options) {
   if (options.memory_per_client != 0) {
     return options.memory_per_client;
   }
-  const size_t one_conversion = options.limits.max_body_bytes + options.workers.address_space;
+  const size_t one_conversion = ConversionCharge(options.workers, options.limits.max_body_bytes);
   return std::max(options.memory_budget / 2, std::min(options.memory_budget, one_conversion));
 }
 
@@ -267,14 +272,14 @@ ServiceResult FeedService::Refresh(const std::string& url, const std::optional<C
       result.error = "every reader left before the conversion";
       return result;
     }
-    // The worker may really use all of its address space.
-    if (!share.GrowTo(fetched.body.size() + workers_.WorkerBytes(), options_.limits.budget_wait)) {
+    if (!share.GrowTo(ConversionCharge(options_.workers, fetched.body.size()),
+                      options_.limits.budget_wait)) {
       result.outcome = ServiceOutcome::Busy;
       result.error = "the server is busy: no memory free to convert the feed, try again later";
     } else {
       PooledConversion converted =
           workers_.Convert(fetched.body, fetched.content_type, options_.slim,
-                           options_.limits.budget_wait, options_.conversion_timeout);
+                           options_.limits.budget_wait, options_.conversion_timeout, client);
       if (converted.end == ConversionEnd::Converted) {
         auto reply = std::make_shared<Reply>();
         reply->original_size = fetched.body.size();

@@ -303,5 +303,83 @@ TEST(FairnessTest, ASharedFetchGoesOnForTheReaderWhoStays) {
   }
 }
 
+// Options whose conversions run in the held worker, given all the time they need.
+server::ServerOptions HeldWorkerOptions(const HeldWorker& worker) {
+  server::ServerOptions options = TestOptions();
+  options.service.workers.program = worker.Program();
+  options.service.workers.count = 2;
+  options.service.workers.per_client = 0;  // half the workers
+  options.service.limits.budget_wait = 1min;
+  options.service.conversion_timeout = 10min;
+  return options;
+}
+
+// Requests for `path` from one address each; their connections.
+std::vector<int> FromAddresses(int port, const std::string& url,
+                               const std::vector<std::string>& addresses) {
+  std::vector<int> connections;
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    connections.push_back(
+        SendFrom(addresses[i].c_str(), port, "/core.php?" + url + "?" + std::to_string(i)));
+  }
+  return connections;
+}
+
+// Big feeds from two addresses hold both workers and most of the budget: a small feed from a
+// third still has room, its charge scaled to its size, and a worker kept for small feeds.
+TEST(FairnessTest, ASmallFeedIsConvertedWhileBigOnesHoldTheWorkers) {
+  HeldWorker worker;
+  TestPublisher publisher;
+  Route held;
+  held.body = HeldDocument();
+  held.body.insert(held.body.find("Body"), std::string(256 << 10, 'x'));
+  publisher.Serve("/held", held);
+  ServePlain(publisher);
+  server::ServerOptions options = HeldWorkerOptions(worker);
+  server::WorkerOptions& workers = options.service.workers;
+  // A feed of 128 KiB may take the worker's whole address space.
+  workers.bytes_per_body_byte = 1024;
+  ASSERT_EQ(server::ConversionBytes(workers, held.body.size()), workers.address_space);
+  // Room for the two big ones and half a worker: a small feed's conversion fits, one charged a
+  // whole worker would not.
+  options.service.memory_budget =
+      2 * (held.body.size() + workers.address_space) + workers.address_space / 2;
+  ServerHarness server(options);
+
+  std::vector<int> big =
+      FromAddresses(server.Server().Port(), publisher.Url("/held"), {"127.0.0.2", "127.0.0.3"});
+  ASSERT_TRUE(worker.WaitHeld());
+  ASSERT_TRUE(worker.WaitHeld());
+  const HttpReply polite = server.GetFeed(publisher.Url("/plain"));
+  EXPECT_EQ(polite.status, 200) << polite.body;
+
+  worker.Release(2);
+  EXPECT_EQ(Count(FirstAnswers(big, 2)).ok, 2);
+}
+
+// Conversions from one address hold at most half the workers: a reader from another address
+// finds one free.
+TEST(FairnessTest, OneAddressHoldsItsShareOfTheWorkers) {
+  HeldWorker worker;
+  TestPublisher publisher;
+  Route held;
+  held.body = HeldDocument();
+  publisher.Serve("/held", held);
+  ServePlain(publisher);
+  server::ServerOptions options = HeldWorkerOptions(worker);
+  options.service.workers.small_feed = 0;  // no worker kept for small feeds: the share alone
+  ServerHarness server(options);
+
+  std::vector<int> attacker =
+      FromAddresses(server.Server().Port(), publisher.Url("/held"), {"127.0.0.2", "127.0.0.2"});
+  ASSERT_TRUE(publisher.WaitForRequests("/held", 2));
+  ASSERT_TRUE(worker.WaitHeld());
+  const HttpReply polite = server.GetFeed(publisher.Url("/plain"));
+  EXPECT_EQ(polite.status, 200) << polite.body;
+
+  worker.Release(2);
+  EXPECT_EQ(Count(FirstAnswers(attacker, 2)).ok, 2);
+}
+
 }  // namespace
 }  // namespace lentix::test
