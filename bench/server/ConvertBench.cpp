@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <ctime>
 #include <filesystem>
@@ -78,6 +79,23 @@ double CpuSeconds(clockid_t clock) {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+double Seconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+}
+
+// CPU of this process and of its workers: the ended ones, and `worker` while it lives. A worker
+// replaced after a big feed moves from the second to the first, so the sum goes on.
+double CpuWithWorkers(pid_t worker) {
+  rusage ended{};
+  getrusage(RUSAGE_CHILDREN, &ended);
+  clockid_t worker_clock{};
+  timespec live{};
+  const bool alive = worker > 0 && clock_getcpuclockid(worker, &worker_clock) == 0 &&
+                     clock_gettime(worker_clock, &live) == 0;
+  return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) + Seconds(ended.ru_utime) + Seconds(ended.ru_stime) +
+         (alive ? static_cast<double>(live.tv_sec) + static_cast<double>(live.tv_nsec) * 1e-9 : 0);
+}
+
 // The same through the server's path: each feed sent to a conversion worker and its reply read
 // back. The time is the CPU of this process and of the worker together.
 void BM_CorpusColdConversionInWorker(benchmark::State& state) {
@@ -94,14 +112,17 @@ void BM_CorpusColdConversionInWorker(benchmark::State& state) {
   lentix::server::WorkerPool pool(options);
   using namespace std::chrono_literals;
   pool.Convert(feeds.front(), "", true, 1min, 1min);  // the worker started before the clock
-  clockid_t worker_clock{};
-  clock_getcpuclockid(worker, &worker_clock);
   for (auto _ : state) {
-    const double start = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) + CpuSeconds(worker_clock);
+    const double start = CpuWithWorkers(worker);
     for (const std::string& f : feeds) {
-      benchmark::DoNotOptimize(pool.Convert(f, "", true, 1min, 1min));
+      const lentix::server::PooledConversion converted = pool.Convert(f, "", true, 1min, 1min);
+      if (converted.end != lentix::server::ConversionEnd::Converted &&
+          converted.end != lentix::server::ConversionEnd::NotAFeed) {
+        state.SkipWithError(("a corpus feed failed in its worker: " + converted.error).c_str());
+        return;
+      }
     }
-    state.SetIterationTime(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) + CpuSeconds(worker_clock) - start);
+    state.SetIterationTime(CpuWithWorkers(worker) - start);
   }
   state.counters["feeds"] = static_cast<double>(feeds.size());
   state.counters["per_feed"] = benchmark::Counter(

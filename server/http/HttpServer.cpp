@@ -421,10 +421,10 @@ struct Handlers {
       server.finished_.notify_all();
     };
     FairPool::Job job{
-        [&server, &request, url, client, finish] {
+        [&server, &request, url, client, finish](const std::function<bool()>& left) {
           finish(NoThrow("fetching a feed",
                          OutcomeAnswer(ServiceOutcome::Failed, "the server failed to answer"),
-                         [&] { return FetchAnswer(server, request, url, client); }));
+                         [&] { return FetchAnswer(server, request, url, client, left); }));
         },
         [finish](const std::string& reason) {
           finish(OutcomeAnswer(ServiceOutcome::Busy, reason));
@@ -457,10 +457,11 @@ struct Handlers {
     return poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
   }
 
-  // Runs on a pool thread.
+  // Runs on a pool thread; `left` tells whether the reader has closed its connection.
   static Answer FetchAnswer(HttpServer& server, HttpServer::Request& request,
-                            const std::string& url, const std::string& client) {
-    ServiceResult result = server.service_.Get(url, client);
+                            const std::string& url, const std::string& client,
+                            const std::function<bool()>& left) {
+    ServiceResult result = server.service_.Get(url, client, left);
     // Each pool thread allocates from its own heap, which keeps what a conversion freed unless
     // asked to give it back; the reply's spare room goes too.
     if (result.cache == CacheUse::Miss) {

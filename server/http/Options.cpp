@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 
 namespace lentix::server {
@@ -74,11 +75,14 @@ The Lentix compression server: fetches feeds for the reader and answers with sma
   --memory-budget N         memory shared by all fetches and conversions under way (default
                             )" +
          n(service.memory_budget) +
-         R"(); each conversion takes its worker's whole address space
-                            (--worker-memory). Work that finds no room waits up to )" +
-         SecondsText(limits.budget_wait) + R"( s, then is
-                            answered 503 with Retry-After. The peak of the server and its workers
-                            is about the two budgets above plus 100 MB
+         R"(); each conversion takes what its worker may use for that
+                            feed: )" +
+         n(service.workers.job_base >> 20) + " MiB + " + n(service.workers.bytes_per_body_byte) +
+         R"( bytes per byte of feed, at most --worker-memory,
+                            and the kernel holds it to that. Work that finds no room waits
+                            up to )" +
+         SecondsText(limits.budget_wait) + R"( s, then is answered 503 with Retry-After. The peak of
+                            the server and its workers is about the two budgets above plus 100 MB
   --conversion-timeout SECONDS
                             CPU limit for converting one feed (default )" +
          SecondsText(service.conversion_timeout) +
@@ -89,11 +93,14 @@ The Lentix compression server: fetches feeds for the reader and answers with sma
   --workers N               conversion worker processes (default )" +
          n(service.workers.count) +
          R"(: one per core); each converts
-                            one feed at a time, shut in: no network, no files written
+                            one feed at a time, shut in: no network, no files written. Feeds up
+                            to )" +
+         n(service.workers.small_feed >> 20) +
+         R"( MiB may use one more, so that they never wait
+                            for big ones; one address runs at most half of them at once
   --worker-memory BYTES     address space of one worker (default )" +
          n(service.workers.address_space) + R"(); a feed that needs
-                            more is answered 502. Every conversion under way takes this much of
-                            the memory budget
+                            more, or more than its share by its size, is answered 502
   --refresh SECONDS         age after which a cached feed is revalidated (default )" +
          SecondsText(service.refresh) + R"()
   --stale-limit SECONDS     how long a cached feed may stand in for a failing publisher
@@ -118,8 +125,8 @@ The Lentix compression server: fetches feeds for the reader and answers with sma
   --max-per-address N       connections at once from one address (default )" +
          n(defaults.max_per_address) + R"(; 0: no limit,
                             which a server behind a proxy needs: every reader then arrives from
-                            one address, so the shares of threads, queue and memory per address
-                            are lifted too)
+                            one address, so the shares of threads, queue, memory and workers
+                            per address are lifted too)
   --header-timeout SECONDS  silence allowed while a request head arrives (default )" +
          n(defaults.header_timeout) + R"()
   --idle-timeout SECONDS    silence allowed between a reader's requests (default )" +
@@ -211,6 +218,7 @@ std::optional<ServerOptions> ParseOptions(const std::vector<std::string>& args) 
     options.pool.running_per_client = options.pool.threads;
     options.pool.queued_per_client = options.max_connections;
     options.service.memory_per_client = options.service.memory_budget;
+    options.service.workers.per_client = std::numeric_limits<unsigned>::max();
   }
   return options;
 }

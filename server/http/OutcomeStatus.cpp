@@ -20,6 +20,7 @@ unsigned StatusOf(ServiceOutcome outcome) {
       return MHD_HTTP_BAD_GATEWAY;
     case ServiceOutcome::Busy:
     case ServiceOutcome::Stopping:
+    case ServiceOutcome::Abandoned:  // nobody reads it
       return MHD_HTTP_SERVICE_UNAVAILABLE;
     case ServiceOutcome::ConversionFailed:
     case ServiceOutcome::Failed:

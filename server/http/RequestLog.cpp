@@ -6,6 +6,8 @@
 #include <charconv>
 #include <ctime>
 
+#include "server/service/LogText.h"
+
 namespace lentix::server {
 
 namespace {
@@ -41,14 +43,7 @@ std::string FormatLogLine(const RequestLogEntry& entry,
   line += ' ';
   line += entry.method;
   line += ' ';
-  const size_t target_at = line.size();
-  line += entry.target;
-  for (size_t i = target_at; i < line.size(); ++i) {
-    const auto c = static_cast<unsigned char>(line[i]);
-    if (c < 0x20 || c == 0x7F) {
-      line[i] = '?';
-    }
-  }
+  line += PrintableText(entry.target);
   line += ' ';
   AppendNumber(line, entry.status);
   line += " in=";

@@ -75,7 +75,7 @@ void FairPool::Work() {
       Drop(waiting, "the client left");
     } else {
       NoThrow("running a request", 0, [&] {
-        waiting.job.run();
+        waiting.job.run(waiting.job.left);
         return 0;
       });
     }

@@ -27,7 +27,8 @@ struct FairPoolLimits {
 class FairPool {
  public:
   struct Job {
-    std::function<void()> run;
+    // Given `left`, for work that can stop once nobody waits for it.
+    std::function<void(const std::function<bool()>& left)> run;
     // Called instead of run, with the reason, when the job is not run: it waited too long, its
     // client left (`left` says so), or the pool stopped.
     std::function<void(const std::string& reason)> drop;

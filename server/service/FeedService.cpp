@@ -1,8 +1,11 @@
 #include "server/service/FeedService.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "server/reply/CacheHeaders.h"
+#include "server/service/LogText.h"
 
 namespace lentix::server {
 namespace {
@@ -33,6 +36,8 @@ ServiceOutcome FetchOutcome(FetchStatus status) {
       return ServiceOutcome::Refused;
     case FetchStatus::Cancelled:
       return ServiceOutcome::Stopping;
+    case FetchStatus::Abandoned:
+      return ServiceOutcome::Abandoned;
     case FetchStatus::Busy:
       return ServiceOutcome::Busy;
     case FetchStatus::NotModified:
@@ -54,15 +59,26 @@ std::string ConversionError(const PooledConversion& converted) {
   }
 }
 
+// What converting a feed of `body` bytes takes of the budget: the feed, and all its worker may
+// use for it.
+size_t ConversionCharge(const WorkerOptions& workers, size_t body) {
+  return body + ConversionBytes(workers, body);
+}
+
 // One client's share of the budget: as set, else half of it, but never less than one conversion
-// of the largest feed takes (the feed and its worker's whole address space), or no client could
-// ever convert one.
+// of the largest feed takes, or no client could ever convert one.
 size_t ClientShare(const ServiceOptions& options) {
   if (options.memory_per_client != 0) {
     return options.memory_per_client;
   }
-  const size_t one_conversion = options.limits.max_body_bytes + options.workers.address_space;
+  const size_t one_conversion = ConversionCharge(options.workers, options.limits.max_body_bytes);
   return std::max(options.memory_budget / 2, std::min(options.memory_budget, one_conversion));
+}
+
+// One line per flight given up, not per reader: an attack of many readers leaves few lines.
+void LogGaveUp(const std::string& url, const std::string& cause) {
+  const std::string line = "lentix-server: gave up " + PrintableText(url) + ": " + cause + "\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
 }
 
 }  // namespace
@@ -132,8 +148,9 @@ std::optional<ServiceResult> FeedService::Fresh(const std::string& url) {
   return Hit(url, *cached);
 }
 
-ServiceResult FeedService::Share(std::unique_lock<std::mutex>& lock,
-                                 std::shared_ptr<Flight> flight) {
+std::optional<ServiceResult> FeedService::Share(std::unique_lock<std::mutex>& lock,
+                                                const std::shared_ptr<Flight>& flight,
+                                                const std::function<bool()>& left) {
   ServiceResult shared;
   shared.outcome = ServiceOutcome::Busy;
   if (flight->waiters >= options_.max_waiters_per_feed) {
@@ -142,15 +159,34 @@ ServiceResult FeedService::Share(std::unique_lock<std::mutex>& lock,
   }
   // However the fetch goes, it ends within its own limits; this one is a backstop.
   constexpr auto kMargin = std::chrono::seconds(5);
-  const auto limit = std::chrono::milliseconds(options_.limits.total_timeout_ms) +
-                     options_.limits.budget_wait +
-                     WorkerPool::WallLimit(options_.conversion_timeout) + kMargin;
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(options_.limits.total_timeout_ms) +
+                        options_.limits.budget_wait +
+                        WorkerPool::WallLimit(options_.conversion_timeout) + kMargin;
+  // As often as a fetch looks at its readers: a reader that went frees its thread as soon.
+  constexpr auto kLookAgain = std::chrono::seconds(1);
+  const bool joined = flight->readers.Join(left);
   ++flight->waiters;
-  const bool done = flight_done_.wait_for(lock, limit, [&] { return flight->done; });
+  bool gone = false;
+  while (!flight->done && !(gone = HasLeft(left)) && std::chrono::steady_clock::now() < deadline) {
+    flight_done_.wait_until(lock,
+                            std::min(deadline, std::chrono::steady_clock::now() + kLookAgain));
+  }
   --flight->waiters;
-  if (!done) {
+  if (joined) {
+    flight->readers.Quit(left);
+  }
+  if (gone) {
+    shared.outcome = ServiceOutcome::Abandoned;
+    shared.error = "the reader left";
+    return shared;
+  }
+  if (!flight->done) {
     shared.error = "the server is busy: the feed is taking too long, try again later";
     return shared;
+  }
+  if (!joined) {
+    return std::nullopt;
   }
   shared = flight->result;
   shared.cache = CacheUse::Shared;
@@ -158,27 +194,46 @@ ServiceResult FeedService::Share(std::unique_lock<std::mutex>& lock,
   return shared;
 }
 
-ServiceResult FeedService::Get(const std::string& url, const std::string& client) {
+ServiceResult FeedService::Get(const std::string& url, const std::string& client,
+                               const std::function<bool()>& left) {
   std::unique_lock lock(mutex_);
-  const CacheEntry* found = cache_.Find(url);
-  if (IsFresh(found)) {
-    return Hit(url, *found);
+  for (;;) {
+    const CacheEntry* found = cache_.Find(url);
+    if (IsFresh(found)) {
+      return Hit(url, *found);
+    }
+    // A copy: the entry may go while the lock is released for the fetch.
+    const std::optional<CacheEntry> cached =
+        found ? std::optional<CacheEntry>(*found) : std::nullopt;
+    const auto it = flights_.find(url);
+    if (it == flights_.end()) {
+      return Lead(lock, url, cached, client, left);
+    }
+    // Held here: its fetch takes it out of flights_ when done.
+    const std::shared_ptr<Flight> flight = it->second;
+    if (std::optional<ServiceResult> shared = Share(lock, flight, left)) {
+      return *std::move(shared);
+    }
+    // That flight gave up as this reader came: it starts one of its own.
   }
-  // A copy: the entry may go while the lock is released for the fetch.
-  const std::optional<CacheEntry> cached = found ? std::optional<CacheEntry>(*found) : std::nullopt;
-  if (auto it = flights_.find(url); it != flights_.end()) {
-    return Share(lock, it->second);
-  }
-  auto flight = std::make_shared<Flight>();
+}
+
+ServiceResult FeedService::Lead(std::unique_lock<std::mutex>& lock, const std::string& url,
+                                const std::optional<CacheEntry>& cached, const std::string& client,
+                                const std::function<bool()>& left) {
+  auto flight = std::make_shared<Flight>(left);
   flights_.emplace(url, flight);
   lock.unlock();
 
   ServiceResult result;
   try {
-    result = Refresh(url, cached, client);
+    result = Refresh(url, cached, client, *flight);
   } catch (const std::exception& e) {
     result.outcome = ServiceOutcome::Failed;
     result.error = e.what();
+  }
+  if (result.outcome == ServiceOutcome::Abandoned) {
+    LogGaveUp(url, result.error);
   }
 
   lock.lock();
@@ -190,14 +245,15 @@ ServiceResult FeedService::Get(const std::string& url, const std::string& client
 }
 
 ServiceResult FeedService::Refresh(const std::string& url, const std::optional<CacheEntry>& cached,
-                                   const std::string& client) {
+                                   const std::string& client, Flight& flight) {
   FetchRequest request{url, {}, {}};
   if (cached) {
     request.etag = cached->etag;
     request.last_modified = cached->last_modified;
   }
   BudgetShare share(budget_, client);
-  FetchResult fetched = Fetch(request, options_.limits, options_.policy, cancel_, share);
+  const std::function<bool()> abandoned = [&flight] { return flight.readers.EveryReaderLeft(); };
+  FetchResult fetched = Fetch(request, options_.limits, options_.policy, cancel_, abandoned, share);
   ServiceResult result;
   result.fetched_bytes = fetched.body.size();
   const Clock::time_point now = options_.clock();
@@ -210,14 +266,20 @@ ServiceResult FeedService::Refresh(const std::string& url, const std::optional<C
     return {ServiceOutcome::Served, cached->reply, {}, CacheUse::Revalidated, 0, FreshFor(now)};
   }
   if (fetched.status == FetchStatus::Ok) {
-    // The worker may really use all of its address space.
-    if (!share.GrowTo(fetched.body.size() + workers_.WorkerBytes(), options_.limits.budget_wait)) {
+    // Nobody would read the conversion: it would only hold a worker and the budget.
+    if (flight.readers.EveryReaderLeft()) {
+      result.outcome = ServiceOutcome::Abandoned;
+      result.error = "every reader left before the conversion";
+      return result;
+    }
+    if (!share.GrowTo(ConversionCharge(options_.workers, fetched.body.size()),
+                      options_.limits.budget_wait)) {
       result.outcome = ServiceOutcome::Busy;
       result.error = "the server is busy: no memory free to convert the feed, try again later";
     } else {
       PooledConversion converted =
           workers_.Convert(fetched.body, fetched.content_type, options_.slim,
-                           options_.limits.budget_wait, options_.conversion_timeout);
+                           options_.limits.budget_wait, options_.conversion_timeout, client);
       if (converted.end == ConversionEnd::Converted) {
         auto reply = std::make_shared<Reply>();
         reply->original_size = fetched.body.size();
@@ -243,8 +305,9 @@ ServiceResult FeedService::Refresh(const std::string& url, const std::optional<C
     result.error = fetched.status == FetchStatus::NotModified
                        ? "the publisher answered 304 to an unconditional request"
                        : fetched.error;
-    // The reader's own fault or this server's rule: no copy stands in for it.
-    if (result.outcome == ServiceOutcome::BadUrl || result.outcome == ServiceOutcome::Refused) {
+    // The reader's own fault or this server's rule: no copy stands in for it; nor for nobody.
+    if (result.outcome == ServiceOutcome::BadUrl || result.outcome == ServiceOutcome::Refused ||
+        result.outcome == ServiceOutcome::Abandoned) {
       return result;
     }
   }

@@ -10,6 +10,7 @@
 
 #include "server/service/FeedCache.h"
 #include "server/service/Fetcher.h"
+#include "server/service/FlightReaders.h"
 #include "server/service/Recompressor.h"
 #include "server/worker/WorkerPool.h"
 
@@ -60,6 +61,7 @@ enum class ServiceOutcome {
   ConversionFailed,   // the worker failed otherwise
   Busy,               // no memory, worker or shared fetch free in time; worth asking again
   Stopping,           // the server gives up fetches to stop; worth asking again elsewhere
+  Abandoned,          // every reader left, or this one did: nobody reads the answer
   Failed,             // an error in the server itself
 };
 
@@ -79,15 +81,23 @@ class FeedService {
  public:
   explicit FeedService(ServiceOptions options);
 
-  // `client` (the reader's address) is charged for the memory a fetch it starts takes.
-  ServiceResult Get(const std::string& feed_url, const std::string& client = {});
+  // `client` (the reader's address) is charged for the memory a fetch it starts takes. `left`,
+  // when set, tells whether the reader has gone; it is asked from other threads while Get runs.
+  // A fetch stops once every reader waiting for it has gone (nothing of it is cached), and a
+  // reader who goes stops waiting for another's fetch; either answers Abandoned.
+  ServiceResult Get(const std::string& feed_url, const std::string& client = {},
+                    const std::function<bool()>& left = {});
   // The cached reply when it is fresh: what Get would answer without the network.
   std::optional<ServiceResult> Fresh(const std::string& feed_url);
   // Fetches under way and to come give up at once and answer 503.
   void CancelFetches() { cancel_ = true; }
 
  private:
+  // A fetch under way, and who waits for it.
   struct Flight {
+    explicit Flight(const std::function<bool()>& starter) : readers(starter) {}
+    FlightReaders readers;
+    // Under mutex_.
     bool done = false;
     size_t waiters = 0;
     ServiceResult result;
@@ -100,10 +110,17 @@ class FeedService {
   void RecompressLater(const std::string& url, const CacheEntry& entry);
   ServiceResult Hit(const std::string& url, const CacheEntry& cached);
   ServiceResult Refresh(const std::string& url, const std::optional<CacheEntry>& cached,
-                        const std::string& client);
-  // Waits for the fetch of another request, with the lock held; 503 when too many wait or it
-  // takes longer than any fetch may.
-  ServiceResult Share(std::unique_lock<std::mutex>& lock, std::shared_ptr<Flight> flight);
+                        const std::string& client, Flight& flight);
+  // Starts the flight for `url` and fetches, with the lock held on entry; released meanwhile.
+  ServiceResult Lead(std::unique_lock<std::mutex>& lock, const std::string& url,
+                     const std::optional<CacheEntry>& cached, const std::string& client,
+                     const std::function<bool()>& left);
+  // Waits for the fetch of another request, with the lock held; Busy when too many wait or it
+  // takes longer than any fetch may, Abandoned when this reader goes. Nothing when the flight
+  // gave up before this reader could join it: the reader is to ask again.
+  std::optional<ServiceResult> Share(std::unique_lock<std::mutex>& lock,
+                                     const std::shared_ptr<Flight>& flight,
+                                     const std::function<bool()>& left);
 
   ServiceOptions options_;
   std::mutex mutex_;

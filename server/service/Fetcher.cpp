@@ -18,6 +18,8 @@ namespace {
 struct Transfer {
   const AddressPolicy* policy = nullptr;
   const std::atomic<bool>* cancel = nullptr;
+  const std::function<bool()>* abandoned = nullptr;
+  bool gave_up = false;  // `abandoned` said so
   BudgetShare* share = nullptr;
   std::chrono::milliseconds budget_wait{0};
   bool busy = false;
@@ -57,9 +59,20 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
                  [&] { return AppendBody(data, size, count, user); });
 }
 
-// libcurl calls this about once a second even while nothing arrives.
+bool StopTransfer(Transfer& transfer) {
+  if (*transfer.cancel) {
+    return true;
+  }
+  transfer.gave_up = (*transfer.abandoned)();
+  return transfer.gave_up;
+}
+
+// libcurl calls this about once a second even while nothing arrives, connecting included.
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return *static_cast<Transfer*>(user)->cancel ? 1 : 0;
+  return NoThrow("checking a fetch's readers", false,
+                 [&] { return StopTransfer(*static_cast<Transfer*>(user)); })
+             ? 1
+             : 0;
 }
 
 // Every connection, redirects included, passes here with the address actually dialled, so a
@@ -112,7 +125,7 @@ bool IsFetchableUrl(const std::string& url) {
 
 FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
                   const AddressPolicy& policy, const std::atomic<bool>& cancel,
-                  BudgetShare& share) {
+                  const std::function<bool()>& abandoned, BudgetShare& share) {
   FetchResult result;
   if (!IsFetchableUrl(request.url)) {
     result.status = FetchStatus::BadUrl;
@@ -124,6 +137,7 @@ FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
   Transfer transfer;
   transfer.policy = &policy;
   transfer.cancel = &cancel;
+  transfer.abandoned = &abandoned;
   transfer.share = &share;
   transfer.budget_wait = limits.budget_wait;
   transfer.max_body = limits.max_body_bytes;
@@ -169,6 +183,9 @@ FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
   } else if (transfer.refused && code != CURLE_OK) {
     result.status = FetchStatus::Refused;
     result.error = "destination address " + transfer.refused_address + " is not allowed";
+  } else if (code == CURLE_ABORTED_BY_CALLBACK && transfer.gave_up) {
+    result.status = FetchStatus::Abandoned;
+    result.error = "every reader left";
   } else if (code == CURLE_ABORTED_BY_CALLBACK) {
     result.status = FetchStatus::Cancelled;
     result.error = "the server is stopping";

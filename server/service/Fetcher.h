@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "server/service/AddressPolicy.h"
@@ -33,6 +34,7 @@ enum class FetchStatus {
   Unreachable,  // connection, timeout, protocol error, or an error status from the publisher
   TooLarge,     // body over the limit
   Cancelled,    // the server is stopping
+  Abandoned,    // every reader left: nobody waits for the feed any more
   Busy,         // the memory budget had no room for the body
 };
 
@@ -51,9 +53,12 @@ extern const char* const kUserAgent;
 // True when url is an absolute http or https URL with a host.
 bool IsFetchableUrl(const std::string& url);
 
-// Gives up within a second or so once `cancel` is set. The body's memory is taken from `share`
-// before it grows.
+// Gives up within a second or so once `cancel` is set (Cancelled) or `abandoned` returns true
+// (Abandoned), whether connecting, waiting for the publisher or reading; `abandoned` is asked
+// about once a second while nothing arrives, and after every piece that does. The body's memory
+// is taken from `share` before it grows.
 FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
-                  const AddressPolicy& policy, const std::atomic<bool>& cancel, BudgetShare& share);
+                  const AddressPolicy& policy, const std::atomic<bool>& cancel,
+                  const std::function<bool()>& abandoned, BudgetShare& share);
 
 }  // namespace lentix::server

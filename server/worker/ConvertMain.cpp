@@ -1,5 +1,7 @@
 // lentix-convert: the conversion worker lentix-server starts. It reads one feed at a time from
 // its socket (fd 0) and answers with the compressed reply, shut in by EnterSandbox first.
+#include <malloc.h>
+
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -19,12 +21,19 @@ int Serve(size_t address_space) {
     return 1;
   }
   for (;;) {
-    WorkerRequest request;
-    if (ReceiveRequest(kSocket, request) != Transfer::Done) {
-      return 0;  // the server closed the socket: time to go
+    WorkerAnswer answer;
+    {
+      WorkerRequest request;
+      if (ReceiveRequest(kSocket, request) != Transfer::Done) {
+        return 0;  // the server closed the socket: time to go
+      }
+      LimitCpuFromNow(request.cpu_seconds);
+      answer = AnswerRequest(request);
     }
-    LimitCpuFromNow(request.cpu_seconds);
-    if (SendAnswer(kSocket, AnswerRequest(request)) != Transfer::Done) {
+    // What the feed took goes back to the system before the server looks: a worker that keeps
+    // much is replaced.
+    malloc_trim(0);
+    if (SendAnswer(kSocket, answer) != Transfer::Done) {
       return 0;
     }
   }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -15,9 +16,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
+#include "server/worker/Sanitizers.h"
 #include "server/worker/WorkerExit.h"
 #include "server/worker/WorkerWire.h"
 
@@ -87,6 +91,22 @@ bool AwaitEnd(pid_t pid, SteadyClock::time_point deadline) {
   return rc > 0;
 }
 
+// The address space a process holds now; 0 when it cannot be read (the process is gone).
+size_t AddressSpace(pid_t pid) {
+  std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+  size_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Ends a worker at once, for the slot's destructor: nothing here throws.
+void KillWorker(pid_t pid, int socket) {
+  close(socket);
+  kill(pid, SIGKILL);
+  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
 // Said once per process: the workers all run the same program on the same kernel.
 void ReportSandbox(const WorkerHello& hello) {
   static std::atomic<bool> said = false;
@@ -98,6 +118,47 @@ void ReportSandbox(const WorkerHello& hello) {
 
 }  // namespace
 
+size_t ConversionBytes(const WorkerOptions& options, size_t body) {
+  // Checked before it is computed: a huge body must not wrap around to a small figure.
+  if (options.job_base >= options.address_space ||
+      body > (options.address_space - options.job_base) / options.bytes_per_body_byte) {
+    return options.address_space;
+  }
+  return options.job_base + options.bytes_per_body_byte * body;
+}
+
+// One conversion's place in the pool and its worker while it has one: given back however the
+// conversion ends, an exception included. A worker not kept is ended.
+class WorkerPool::Slot {
+ public:
+  Slot(WorkerPool& pool, const std::string& client, Worker worker)
+      : worker(worker), pool_(pool), client_(client) {}
+  ~Slot() {
+    if (worker.pid >= 0 && !keep) {
+      KillWorker(worker.pid, worker.socket);
+    }
+    {
+      std::lock_guard lock(pool_.mutex_);
+      if (worker.pid >= 0 && keep) {
+        pool_.idle_.push_back(worker);  // never grows: room for every worker was reserved
+      }
+      --pool_.busy_;
+      if (auto held = pool_.by_client_.find(client_); --held->second == 0) {
+        pool_.by_client_.erase(held);
+      }
+    }
+    pool_.freed_.notify_all();
+  }
+  Slot(const Slot&) = delete;
+  Slot& operator=(const Slot&) = delete;
+
+  Worker worker;      // pid -1: none yet, or retired
+  bool keep = false;  // the worker goes back to the idle ones
+ private:
+  WorkerPool& pool_;
+  const std::string& client_;
+};
+
 WorkerPool::WorkerPool(WorkerOptions options) : options_(std::move(options)) {
   if (options_.program.empty()) {
     options_.program = DefaultProgram();
@@ -105,6 +166,10 @@ WorkerPool::WorkerPool(WorkerOptions options) : options_(std::move(options)) {
   if (options_.count == 0) {
     options_.count = std::max(1u, std::thread::hardware_concurrency());
   }
+  if (options_.per_client == 0) {
+    options_.per_client = std::max(1u, options_.count / 2);
+  }
+  idle_.reserve(options_.count + 1);
 }
 
 WorkerPool::~WorkerPool() {
@@ -150,7 +215,14 @@ WorkerPool::Worker WorkerPool::Start() const {
   fcntl(worker.socket, F_SETFL, fcntl(worker.socket, F_GETFL) | O_NONBLOCK);
   WorkerHello hello;
   const SteadyClock::time_point deadline = SteadyClock::now() + kStartLimit;
-  if (ReceiveHello(worker.socket, hello, deadline) != Transfer::Done) {
+  Transfer said = Transfer::Closed;
+  try {
+    said = ReceiveHello(worker.socket, hello, deadline);
+  } catch (...) {  // a failed allocation: no started worker is left behind
+    KillWorker(worker.pid, worker.socket);
+    throw;
+  }
+  if (said != Transfer::Done) {
     throw std::runtime_error("the conversion worker did not start: " +
                              Retire(worker, true, deadline));
   }
@@ -172,71 +244,75 @@ std::string WorkerPool::Retire(const Worker& worker, bool kill, SteadyClock::tim
   return EndReason(status);
 }
 
-void WorkerPool::GiveBack(const Worker& worker) {
-  std::lock_guard lock(mutex_);
-  idle_.push_back(worker);
-  freed_.notify_one();
-}
-
-void WorkerPool::Forget() {
-  std::lock_guard lock(mutex_);
-  --live_;
-  freed_.notify_one();
-}
+size_t WorkerPool::KeptMax() const { return options_.job_base / 8 * 7; }
 
 PooledConversion WorkerPool::Convert(std::string_view body, std::string_view content_type,
                                      bool slim, std::chrono::milliseconds wait,
-                                     std::chrono::milliseconds timeout) {
+                                     std::chrono::milliseconds timeout, const std::string& client) {
   PooledConversion out;
-  Worker worker;
+  Worker taken;
   {
     std::unique_lock lock(mutex_);
-    if (!freed_.wait_for(lock, wait, [&] { return !idle_.empty() || live_ < options_.count; })) {
+    const unsigned places = options_.count + (body.size() <= options_.small_feed ? 1 : 0);
+    const auto free = [&] {
+      const auto held = by_client_.find(client);
+      return busy_ < places && (held == by_client_.end() || held->second < options_.per_client);
+    };
+    if (!freed_.wait_for(lock, wait, free)) {
       out.error = "every conversion worker is busy, try again later";
       return out;
     }
+    ++by_client_[client];
+    ++busy_;
     if (!idle_.empty()) {
-      worker = idle_.back();
+      taken = idle_.back();
       idle_.pop_back();
-    } else {
-      ++live_;
     }
   }
-  if (worker.pid < 0) {
+  Slot slot(*this, client, taken);
+  if (slot.worker.pid < 0) {
     try {
-      worker = Start();
+      slot.worker = Start();
     } catch (const std::runtime_error& e) {
       // No worker is an outcome of this conversion (Unavailable), not the server's failure.
-      Forget();
       out.error = e.what();
       return out;
     }
+  }
+  // The soft limit is this feed's; the worker's filter keeps it from raising it.
+  const rlimit feed_limit{ConversionBytes(options_, body.size()), options_.address_space};
+  if (!kSanitizedBuild && prlimit(slot.worker.pid, RLIMIT_AS, &feed_limit, nullptr) != 0) {
+    out.error = SystemError("the conversion worker's address space could not be limited", errno);
+    return out;
   }
   const SteadyClock::time_point deadline = SteadyClock::now() + WallLimit(timeout);
   const auto timeout_seconds = std::chrono::ceil<std::chrono::seconds>(timeout).count();
   const uint32_t cpu_seconds =
       options_.cpu_seconds ? options_.cpu_seconds : static_cast<uint32_t>(timeout_seconds);
-  Transfer sent = SendRequest(worker.socket, {content_type, body, slim, cpu_seconds}, deadline);
+  Transfer sent =
+      SendRequest(slot.worker.socket, {content_type, body, slim, cpu_seconds}, deadline);
   if (sent == Transfer::Done && options_.on_feed_sent) {
-    options_.on_feed_sent(worker.pid);
+    options_.on_feed_sent(slot.worker.pid);
   }
   WorkerAnswer answer;
   // Whatever the worker sends, it cannot be larger than this.
   const size_t max_payload = 16 * body.size() + (size_t{1} << 20);
-  const Transfer received =
-      sent == Transfer::Done ? ReceiveAnswer(worker.socket, answer, max_payload, deadline) : sent;
+  const Transfer received = sent == Transfer::Done
+                                ? ReceiveAnswer(slot.worker.socket, answer, max_payload, deadline)
+                                : sent;
   if (received != Transfer::Done) {
     // A worker that went away tells why by how it ended; one that is late or talks nonsense is
     // killed, and that is why.
-    const std::string ended = Retire(worker, received != Transfer::Closed, deadline);
-    Forget();
+    const std::string ended =
+        Retire(std::exchange(slot.worker, {}), received != Transfer::Closed, deadline);
     out.end = ConversionEnd::Stopped;
     out.error = received == Transfer::Late      ? "it took too long"
                 : received == Transfer::Invalid ? "it sent an answer no worker sends"
                                                 : ended;
     return out;
   }
-  GiveBack(worker);
+  // Memory a big feed left would squeeze the next feed's room: such a worker is replaced.
+  slot.keep = AddressSpace(slot.worker.pid) <= KeptMax();
   switch (answer.outcome) {
     case WorkerOutcome::Converted:
       out.end = ConversionEnd::Converted;

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -15,9 +16,19 @@ namespace lentix::server {
 struct WorkerOptions {
   // The worker program; empty: lentix-convert beside the running program.
   std::string program;
-  unsigned count = 0;  // workers at most; 0: one per core
+  unsigned count = 0;  // workers for any feed (one more is kept for small ones); 0: one per core
   // Address space of one worker: its program, libraries and everything one conversion holds.
   size_t address_space = size_t{192} << 20;
+  // What one conversion may use is scaled to its feed (ConversionBytes): a worker needs 41 MiB for
+  // its program and libraries, keeps 9 MiB between feeds (the compressor), and a corpus feed took
+  // at most 12 more bytes per byte of feed at its peak.
+  size_t job_base = size_t{64} << 20;
+  size_t bytes_per_body_byte = 16;
+  // Conversions one client may run at once; 0: half the workers, at least one.
+  unsigned per_client = 0;
+  // Feeds up to this size may also use one more worker, kept for them: a small feed does not
+  // wait for the big ones under way.
+  size_t small_feed = size_t{1} << 20;
   // CPU one conversion may take; 0: its timeout, rounded up to seconds.
   uint32_t cpu_seconds = 0;
   // Called with the worker's process id once it holds a feed; a seam for the tests.
@@ -40,9 +51,14 @@ struct PooledConversion {
   std::string error;
 };
 
+// The address space a conversion of a feed of `body` bytes may use in its worker: the job base
+// plus so much per byte, at most the worker's own limit. The kernel holds the worker to it.
+size_t ConversionBytes(const WorkerOptions& options, size_t body);
+
 // A fixed number of conversion worker processes, started as needed, each converting one feed at
-// a time. A worker that overruns its deadline is killed; one that dies is reaped; either way its
-// place goes to a new worker when one is next needed. Thread-safe.
+// a time, plus one for small feeds. A worker that overruns its deadline or its feed's address
+// space is killed; one that dies is reaped; one that keeps much memory after a feed is ended;
+// either way its place goes to a new worker when one is next needed. Thread-safe.
 class WorkerPool {
  public:
   explicit WorkerPool(WorkerOptions options);
@@ -50,36 +66,38 @@ class WorkerPool {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  // Converts the publisher's document in a worker: waits at most `wait` for a free one, then
-  // gives the conversion `timeout` of CPU and WallLimit(timeout) of wall time.
+  // Converts the publisher's document in a worker: waits at most `wait` for a free one (and for
+  // `client` to be under its share), then gives the conversion `timeout` of CPU,
+  // WallLimit(timeout) of wall time and ConversionBytes of address space.
   PooledConversion Convert(std::string_view body, std::string_view content_type, bool slim,
-                           std::chrono::milliseconds wait, std::chrono::milliseconds timeout);
+                           std::chrono::milliseconds wait, std::chrono::milliseconds timeout,
+                           const std::string& client = {});
   // When a conversion given `timeout` is killed at the latest. The CPU limit bounds the work; on
   // a busy machine a worker also waits for a CPU, and that wait is not its fault.
   static std::chrono::milliseconds WallLimit(std::chrono::milliseconds timeout) {
     return 3 * timeout;
   }
-  // The address space one worker may use.
-  size_t WorkerBytes() const { return options_.address_space; }
 
  private:
   struct Worker {
     pid_t pid = -1;
     int socket = -1;
   };
+  class Slot;
   // A started worker. Throws std::runtime_error naming the cause when none can be started.
   Worker Start() const;
   // Ends a worker for good (killing it first when `kill`) and tells why it ended.
   static std::string Retire(const Worker& worker, bool kill,
                             std::chrono::steady_clock::time_point deadline);
-  void GiveBack(const Worker& worker);
-  void Forget();
+  // A worker that keeps no more than this after a feed converts the next one.
+  size_t KeptMax() const;
 
   WorkerOptions options_;
   std::mutex mutex_;
   std::condition_variable freed_;
   std::vector<Worker> idle_;
-  unsigned live_ = 0;
+  unsigned busy_ = 0;                          // conversions under way
+  std::map<std::string, unsigned> by_client_;  // clients converting some
 };
 
 }  // namespace lentix::server

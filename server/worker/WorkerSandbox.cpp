@@ -34,17 +34,37 @@ std::string FilterSystemCalls() {
     return "the system-call filter could not be made";
   }
   static constexpr int kAllowed[] = {
-      SCMP_SYS(read),           SCMP_SYS(write),        SCMP_SYS(readv),
-      SCMP_SYS(writev),         SCMP_SYS(recvfrom),     SCMP_SYS(sendto),
-      SCMP_SYS(poll),           SCMP_SYS(ppoll),        SCMP_SYS(close),
-      SCMP_SYS(fstat),          SCMP_SYS(newfstatat),   SCMP_SYS(lseek),
-      SCMP_SYS(pread64),        SCMP_SYS(mmap),         SCMP_SYS(munmap),
-      SCMP_SYS(mremap),         SCMP_SYS(mprotect),     SCMP_SYS(brk),
-      SCMP_SYS(madvise),        SCMP_SYS(futex),        SCMP_SYS(getrandom),
-      SCMP_SYS(clock_gettime),  SCMP_SYS(getrusage),    SCMP_SYS(prlimit64),
-      SCMP_SYS(getpid),         SCMP_SYS(gettid),       SCMP_SYS(tgkill),
-      SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigreturn), SCMP_SYS(restart_syscall),
-      SCMP_SYS(exit),           SCMP_SYS(exit_group),
+      SCMP_SYS(read),
+      SCMP_SYS(write),
+      SCMP_SYS(readv),
+      SCMP_SYS(writev),
+      SCMP_SYS(recvfrom),
+      SCMP_SYS(sendto),
+      SCMP_SYS(poll),
+      SCMP_SYS(ppoll),
+      SCMP_SYS(close),
+      SCMP_SYS(fstat),
+      SCMP_SYS(newfstatat),
+      SCMP_SYS(lseek),
+      SCMP_SYS(pread64),
+      SCMP_SYS(mmap),
+      SCMP_SYS(munmap),
+      SCMP_SYS(mremap),
+      SCMP_SYS(mprotect),
+      SCMP_SYS(brk),
+      SCMP_SYS(madvise),
+      SCMP_SYS(futex),
+      SCMP_SYS(getrandom),
+      SCMP_SYS(clock_gettime),
+      SCMP_SYS(getrusage),
+      SCMP_SYS(getpid),
+      SCMP_SYS(gettid),
+      SCMP_SYS(tgkill),
+      SCMP_SYS(rt_sigprocmask),
+      SCMP_SYS(rt_sigreturn),
+      SCMP_SYS(restart_syscall),
+      SCMP_SYS(exit),
+      SCMP_SYS(exit_group),
   };
   for (const int call : kAllowed) {
     if (const int rc = seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, call, 0); rc < 0) {
@@ -53,11 +73,24 @@ std::string FilterSystemCalls() {
   }
   // Files opened for reading only: the decoder loads its character-set modules on demand.
   constexpr scmp_datum_t kWriting = O_ACCMODE | O_CREAT | O_TRUNC | O_APPEND | O_TMPFILE;
-  const scmp_arg_cmp read_only{2, SCMP_CMP_MASKED_EQ, kWriting, O_RDONLY};
-  if (const int rc =
-          seccomp_rule_add_array(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(openat), 1, &read_only);
-      rc < 0) {
-    return SystemError("the system-call filter refused a rule", -rc);
+  // Its own limits: read, and the CPU limit set per feed; the address space per feed is the
+  // server's to set, so a worker cannot raise it.
+  constexpr scmp_arg_cmp kSelf{0, SCMP_CMP_EQ, 0, 0};
+  const struct {
+    int call;
+    unsigned count;
+    scmp_arg_cmp allowed[2];
+  } allowed_when[] = {
+      {SCMP_SYS(openat), 1, {{2, SCMP_CMP_MASKED_EQ, kWriting, O_RDONLY}}},
+      {SCMP_SYS(prlimit64), 2, {kSelf, {2, SCMP_CMP_EQ, 0, 0}}},
+      {SCMP_SYS(prlimit64), 2, {kSelf, {1, SCMP_CMP_EQ, RLIMIT_CPU, 0}}},
+  };
+  for (const auto& rule : allowed_when) {
+    if (const int rc = seccomp_rule_add_array(filter.get(), SCMP_ACT_ALLOW, rule.call, rule.count,
+                                              rule.allowed);
+        rc < 0) {
+      return SystemError("the system-call filter refused a rule", -rc);
+    }
   }
   if (const int rc = seccomp_load(filter.get()); rc < 0) {
     return SystemError("the kernel refused the system-call filter", -rc);

@@ -12,11 +12,9 @@ import gzip
 import http.client
 import os
 import subprocess
-import tempfile
-import threading
 
-from running import Process, child_environment, free_port, port_open, start_listening, wait_until
-from scale_out_test import Publisher, copy_tag, render_nginx
+from nginx_tier import nginx_tier
+from scale_out_test import Publisher, copy_tag
 
 FEED = "/feed-3.xml"
 ZSTD_MAGIC = b"\x28\xb5\x2f\xfd"
@@ -118,74 +116,44 @@ def main():
     parser.add_argument("--nginx-template", required=True)
     parser.add_argument("--dictionary", required=True)
     args = parser.parse_args()
-    with tempfile.TemporaryDirectory(prefix="lentix-repeat-") as work:
-        os.chmod(work, 0o755)  # nginx workers run unprivileged when the test runs as root
-        environment = child_environment(work)
-        publisher = Publisher()
-        threading.Thread(target=publisher.serve_forever, daemon=True).start()
-        processes = []
-        try:
-            servers = {}
-            for i in range(2):
-                # --refresh 0: every request fetches, so each sees the publisher's latest.
-                process, port = start_listening(
-                    [args.server, "--listen", "127.0.0.1:0", "--allow-private",
-                     "--max-per-address", "0", "--refresh", "0"],
-                    os.path.join(work, f"server-{i}.log"), environment)
-                processes.append(process)
-                servers[f"127.0.0.1:{port}"] = process
-            nginx_port = free_port()
-            conf = render_nginx(args.nginx_template, work, nginx_port, list(
-                int(address.split(":")[1]) for address in servers))
-            with_upstream_header(conf)
-            nginx = Process(["nginx", "-p", work, "-e", os.path.join(work, "nginx-error.log"),
-                             "-c", conf, "-g", "daemon off;"],
-                            os.path.join(work, "nginx.log"), environment)
-            processes.append(nginx)
-            wait_until(lambda: port_open(nginx_port) or not nginx.running(), 15, "nginx")
-            assert nginx.running(), open(os.path.join(work, "nginx-error.log")).read()
-            tier = Tier(nginx_port, publisher.server_address[1], args.dictionary, work)
-            first = publisher.documents[FEED]
+    publisher = Publisher()
+    # --refresh 0: every request fetches, so each sees the publisher's latest.
+    with nginx_tier(args.server, args.nginx_template, publisher, ["--refresh", "0"],
+                    "lentix-repeat-", with_upstream_header) as nginx:
+        servers = {f"127.0.0.1:{port}": process
+                   for port, process in zip(nginx.ports, nginx.instances)}
+        tier = Tier(nginx.nginx_port, publisher.server_address[1], args.dictionary, nginx.work)
+        first = publisher.documents[FEED]
 
-            # Reader a holds the first version; the feed gains an item; reader b downloads it.
-            readers = {"a": tier.full_copy()}
-            publisher.documents[FEED] = grown(first, 1)
-            readers["b"] = tier.full_copy()
-            assert readers["a"] != readers["b"]
-            # a gets a delta, b (already current) an empty reply.
-            answered = check(tier, readers, {"a": "delta", "b": "unchanged"})
-            # Both now hold the same copy; a falls behind by two versions, b by one.
-            publisher.documents[FEED] = grown(first, 2)
-            readers["b"] = tier.repeat(readers["b"])[0]
-            publisher.documents[FEED] = grown(grown(first, 2), 3)
-            answered |= check(tier, readers, {"a": "delta", "b": "delta"})
-            assert len(answered) == 1, f"one feed, several instances: {answered}"
+        # Reader a holds the first version; the feed gains an item; reader b downloads it.
+        readers = {"a": tier.full_copy()}
+        publisher.documents[FEED] = grown(first, 1)
+        readers["b"] = tier.full_copy()
+        assert readers["a"] != readers["b"]
+        # a gets a delta, b (already current) an empty reply.
+        answered = check(tier, readers, {"a": "delta", "b": "unchanged"})
+        # Both now hold the same copy; a falls behind by two versions, b by one.
+        publisher.documents[FEED] = grown(first, 2)
+        readers["b"] = tier.repeat(readers["b"])[0]
+        publisher.documents[FEED] = grown(grown(first, 2), 3)
+        answered |= check(tier, readers, {"a": "delta", "b": "delta"})
+        assert len(answered) == 1, f"one feed, several instances: {answered}"
 
-            # The instance that built them stops: the other one knows no copy of this feed yet.
-            stopped = answered.pop()
-            servers[stopped].process.terminate()
-            assert servers[stopped].wait(10) == 0, "the stopped instance did not exit cleanly"
-            publisher.documents[FEED] = grown(grown(grown(first, 2), 3), 4)
-            held = dict(readers)
-            taken_over = check(tier, readers, {"a": "full", "b": "full"})
-            assert stopped not in taken_over, taken_over
-            # From then on it builds deltas itself, for either copy it has served.
-            publisher.documents[FEED] = grown(grown(grown(grown(first, 2), 3), 4), 5)
-            readers["c"] = held["a"]  # a copy the remaining instance never saw
-            later = check(tier, readers, {"a": "delta", "b": "delta", "c": "full"})
-            assert later == taken_over, (later, taken_over)
-            print(f"deltas through nginx from {stopped}, then from {taken_over.pop()} once "
-                  f"{stopped} stopped; every copy equals a full download's")
-        except BaseException:
-            for name in sorted(os.listdir(work)):
-                if name.endswith(".log"):
-                    with open(os.path.join(work, name), errors="replace") as log:
-                        print(f"--- {name} (last lines)\n" + "".join(log.readlines()[-15:]))
-            raise
-        finally:
-            for process in reversed(processes):
-                process.stop()
-            publisher.shutdown()
+        # The instance that built them stops: the other one knows no copy of this feed yet.
+        stopped = answered.pop()
+        servers[stopped].process.terminate()
+        assert servers[stopped].wait(10) == 0, "the stopped instance did not exit cleanly"
+        publisher.documents[FEED] = grown(grown(grown(first, 2), 3), 4)
+        held = dict(readers)
+        taken_over = check(tier, readers, {"a": "full", "b": "full"})
+        assert stopped not in taken_over, taken_over
+        # From then on it builds deltas itself, for either copy it has served.
+        publisher.documents[FEED] = grown(grown(grown(grown(first, 2), 3), 4), 5)
+        readers["c"] = held["a"]  # a copy the remaining instance never saw
+        later = check(tier, readers, {"a": "delta", "b": "delta", "c": "full"})
+        assert later == taken_over, (later, taken_over)
+        print(f"deltas through nginx from {stopped}, then from {taken_over.pop()} once "
+              f"{stopped} stopped; every copy equals a full download's")
 
 
 if __name__ == "__main__":

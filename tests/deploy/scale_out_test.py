@@ -15,11 +15,10 @@ import os
 import re
 import signal
 import subprocess
-import tempfile
 import threading
 import time
 
-from running import Process, child_environment, free_port, port_open, start_listening, wait_until
+from nginx_tier import nginx_tier
 
 FEEDS = 20
 REQUESTS = 200
@@ -64,23 +63,6 @@ class PublisherHandler(http.server.BaseHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
-
-
-def render_nginx(template, work, port, servers):
-    with open(template, encoding="utf-8") as source:
-        text = source.read()
-    values = {"LISTEN": f"127.0.0.1:{port}", "CACHE_DIR": os.path.join(work, "cache"),
-              "SERVER_1": f"127.0.0.1:{servers[0]}", "SERVER_2": f"127.0.0.1:{servers[1]}"}
-    text = re.sub(r"@([A-Z_0-9]+)@", lambda m: values[m.group(1)], text)
-    temp = os.path.join(work, "temp")
-    os.makedirs(temp)
-    paths = "".join(f"    {kind}_temp_path {temp}/{kind};\n"
-                    for kind in ("client_body", "proxy", "fastcgi", "uwsgi", "scgi"))
-    with open(os.path.join(work, "nginx.conf"), "w", encoding="utf-8") as conf:
-        conf.write(f"worker_processes 2;\npid {work}/nginx.pid;\nerror_log {work}/nginx-error.log warn;\n"
-                   "events { worker_connections 256; }\n"
-                   f"http {{\n    access_log off;\n{paths}{text}}}\n")
-    return os.path.join(work, "nginx.conf")
 
 
 def check_reply(publisher, path, status, headers, body):
@@ -173,86 +155,52 @@ def main():
     parser.add_argument("--nginx-template", required=True)
     parser.add_argument("--wrk", type=int, default=0, help="seconds per wrk run (0: none)")
     args = parser.parse_args()
-    with tempfile.TemporaryDirectory(prefix="lentix-scale-") as work:
-        os.chmod(work, 0o755)  # nginx workers run unprivileged when the test runs as root
-        environment = child_environment(work)
-        publisher = Publisher()
-        threading.Thread(target=publisher.serve_forever, daemon=True).start()
-        publisher_port = publisher.server_address[1]
-        processes = []
-        try:
-            servers = []
-            for i in range(2):
-                process, port = start_listening(
-                    [args.server, "--listen", "127.0.0.1:0", "--allow-private",
-                     "--max-per-address", "0", "--refresh", str(REFRESH_SECONDS)],
-                    os.path.join(work, f"server-{i}.log"), environment)
-                processes.append(process)
-                servers.append(port)
-            nginx_port = free_port()
-            conf = render_nginx(args.nginx_template, work, nginx_port, servers)
-            nginx = Process(["nginx", "-p", work, "-e", os.path.join(work, "nginx-error.log"),
-                             "-c", conf, "-g", "daemon off;"],
-                            os.path.join(work, "nginx.log"), environment)
-            processes.append(nginx)
-            wait_until(lambda: port_open(nginx_port) or not nginx.running(), 15, "nginx")
-            assert nginx.running(), open(os.path.join(work, "nginx-error.log")).read()
-
-            stopped = processes[0]
-            results, seconds = run_requests(nginx_port, publisher_port, publisher,
-                                            lambda: stopped.process.send_signal(signal.SIGTERM))
-            assert stopped.wait(10) == 0, "the stopped instance did not exit cleanly"
-            with open(os.path.join(work, "nginx-error.log"), encoding="utf-8") as log:
-                met_stopped = [line for line in log
-                               if f'upstream: "http://127.0.0.1:{servers[0]}/' in line]
-            # Requests did meet the stopped instance, and were answered all the same.
-            assert met_stopped, "no request met the stopped instance"
-            # A feed whose fetch was under way in the stopped instance is fetched again by the
-            # other one: one more fetch and one more miss for each such feed.
-            # Such feeds show in nginx's log, or in the stopped instance's log as a 503.
-            with open(os.path.join(work, "server-0.log"), encoding="utf-8") as log:
-                refused = [line for line in log if " 503 " in line]
-            interrupted = set(re.findall(r'GET /core\.php\?http://127\.0\.0\.1:\d+(/[^ "]+)',
-                                         "".join(met_stopped)))
-            interrupted |= set(re.findall(r"GET http://127\.0\.0\.1:\d+(/\S+) 503 ",
-                                          "".join(refused)))
-            statuses = [status for status, _ in results]
-            latencies = sorted(latency for _, latency in results)
-            hits = statuses.count("HIT")
-            print(f"{REQUESTS} requests over {FEEDS} feeds through nginx, one of two instances "
-                  f"stopped after {STOP_AFTER}: all correct; {REQUESTS / seconds:.0f} req/s, "
-                  f"p99 {latencies[int(len(latencies) * 0.99) - 1] * 1000:.1f} ms, "
-                  f"cache hits {hits}/{REQUESTS}")
-            fetches = publisher.fetches
-            print(f"publisher fetches per feed: {sorted(set(fetches.values()))}")
-            # Each instance keeps its own cache: never more than one fetch per feed per instance.
-            assert all(1 <= count <= 2 for count in fetches.values()), fetches
-            # The replies tell nginx how long they stay fresh: it answers from its cache and one
-            # fetch per feed reaches the publisher.
-            assert all(count == 1 for path, count in fetches.items()
-                       if path not in interrupted), (fetches, interrupted)
-            assert hits >= REQUESTS - FEEDS - len(interrupted), (statuses, interrupted)
-            # With one instance stopped, the other builds the replies of all the feeds.
-            check_repeat_downloads(nginx_port, publisher_port)
-            print("repeat downloads through nginx: unchanged copies get empty replies, "
-                  "none reaches the cache")
-            if args.wrk:
-                target = f"/core.php?http://127.0.0.1:{publisher_port}/feed-0.xml"
-                wrk(f"http://127.0.0.1:{nginx_port}{target}", args.wrk, work, "nginx")
-                wrk(f"http://127.0.0.1:{servers[1]}{target}", args.wrk, work, "lentix-server")
-        except BaseException:
-            for process in processes:
-                if not process.running():
-                    print(f"{process.process.args[0]} ended with {process.process.returncode}")
-            for name in sorted(os.listdir(work)):
-                if name.endswith(".log"):
-                    with open(os.path.join(work, name), errors="replace") as log:
-                        print(f"--- {name} (last lines)\n" + "".join(log.readlines()[-15:]))
-            raise
-        finally:
-            for process in reversed(processes):
-                process.stop()
-            publisher.shutdown()
+    publisher = Publisher()
+    publisher_port = publisher.server_address[1]
+    with nginx_tier(args.server, args.nginx_template, publisher,
+                    ["--refresh", str(REFRESH_SECONDS)], "lentix-scale-") as tier:
+        stopped = tier.instances[0]
+        results, seconds = run_requests(tier.nginx_port, publisher_port, publisher,
+                                        lambda: stopped.process.send_signal(signal.SIGTERM))
+        assert stopped.wait(10) == 0, "the stopped instance did not exit cleanly"
+        with open(os.path.join(tier.work, "nginx-error.log"), encoding="utf-8") as log:
+            met_stopped = [line for line in log
+                           if f'upstream: "http://127.0.0.1:{tier.ports[0]}/' in line]
+        # Requests did meet the stopped instance, and were answered all the same.
+        assert met_stopped, "no request met the stopped instance"
+        # A feed whose fetch was under way in the stopped instance is fetched again by the
+        # other one: one more fetch and one more miss for each such feed.
+        # Such feeds show in nginx's log, or in the stopped instance's log as a 503.
+        with open(os.path.join(tier.work, "server-0.log"), encoding="utf-8") as log:
+            refused = [line for line in log if " 503 " in line]
+        interrupted = set(re.findall(r'GET /core\.php\?http://127\.0\.0\.1:\d+(/[^ "]+)',
+                                     "".join(met_stopped)))
+        interrupted |= set(re.findall(r"GET http://127\.0\.0\.1:\d+(/\S+) 503 ",
+                                      "".join(refused)))
+        statuses = [status for status, _ in results]
+        latencies = sorted(latency for _, latency in results)
+        hits = statuses.count("HIT")
+        print(f"{REQUESTS} requests over {FEEDS} feeds through nginx, one of two instances "
+              f"stopped after {STOP_AFTER}: all correct; {REQUESTS / seconds:.0f} req/s, "
+              f"p99 {latencies[int(len(latencies) * 0.99) - 1] * 1000:.1f} ms, "
+              f"cache hits {hits}/{REQUESTS}")
+        fetches = publisher.fetches
+        print(f"publisher fetches per feed: {sorted(set(fetches.values()))}")
+        # Each instance keeps its own cache: never more than one fetch per feed per instance.
+        assert all(1 <= count <= 2 for count in fetches.values()), fetches
+        # The replies tell nginx how long they stay fresh: it answers from its cache and one
+        # fetch per feed reaches the publisher.
+        assert all(count == 1 for path, count in fetches.items()
+                   if path not in interrupted), (fetches, interrupted)
+        assert hits >= REQUESTS - FEEDS - len(interrupted), (statuses, interrupted)
+        # With one instance stopped, the other builds the replies of all the feeds.
+        check_repeat_downloads(tier.nginx_port, publisher_port)
+        print("repeat downloads through nginx: unchanged copies get empty replies, "
+              "none reaches the cache")
+        if args.wrk:
+            target = f"/core.php?http://127.0.0.1:{publisher_port}/feed-0.xml"
+            wrk(f"http://127.0.0.1:{tier.nginx_port}{target}", args.wrk, tier.work, "nginx")
+            wrk(f"http://127.0.0.1:{tier.ports[1]}{target}", args.wrk, tier.work, "lentix-server")
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include "HeldWorker.h"
 #include "ManualClock.h"
 #include "ServerHarness.h"
+#include "SilentPublisher.h"
 #include "TestPublisher.h"
 
 namespace lentix::test {
@@ -26,6 +27,29 @@ Route HeldRoute(const std::shared_ptr<Gate>& gate) {
   route.body = kFeed;
   route.gate = gate;
   return route;
+}
+
+// Serves kFeed on "/plain", for the polite reader.
+void ServePlain(TestPublisher& publisher) {
+  Route plain;
+  plain.body = kFeed;
+  publisher.Serve("/plain", plain);
+}
+
+// Serves "/held" until the gate it returns opens, and "/plain".
+std::shared_ptr<Gate> ServeHeldAndPlain(TestPublisher& publisher) {
+  auto gate = std::make_shared<Gate>();
+  publisher.Serve("/held", HeldRoute(gate));
+  ServePlain(publisher);
+  return gate;
+}
+
+// A connection from 127.0.0.2 whose request for "/held" the publisher has received.
+int HoldFetch(ServerHarness& server, const TestPublisher& publisher) {
+  const int holder =
+      SendFrom("127.0.0.2", server.Server().Port(), "/core.php?" + publisher.Url("/held"));
+  EXPECT_TRUE(publisher.WaitForRequests("/held", 1));
+  return holder;
 }
 
 // Reads the answers of the connections that answer until `count` have; their status codes.
@@ -71,11 +95,7 @@ Counts Count(const std::vector<int>& statuses) {
 // once; a reader from another address is served meanwhile.
 TEST(FairnessTest, OneAddressHoldsItsShareOfThreadsAndQueue) {
   TestPublisher publisher;
-  auto gate = std::make_shared<Gate>();
-  publisher.Serve("/held", HeldRoute(gate));
-  Route plain;
-  plain.body = kFeed;
-  publisher.Serve("/plain", plain);
+  const auto gate = ServeHeldAndPlain(publisher);
   server::ServerOptions options = TestOptions();
   options.pool = {.threads = 4,
                   .running_per_client = 2,
@@ -105,11 +125,7 @@ TEST(FairnessTest, OneAddressHoldsItsShareOfThreadsAndQueue) {
 // A request that finds no thread within its wait is answered 503; the clock is the test's.
 TEST(FairnessTest, ARequestWaitingTooLongForAThreadIsAnswered) {
   TestPublisher publisher;
-  auto gate = std::make_shared<Gate>();
-  publisher.Serve("/held", HeldRoute(gate));
-  Route plain;
-  plain.body = kFeed;
-  publisher.Serve("/plain", plain);
+  const auto gate = ServeHeldAndPlain(publisher);
   ManualClock clock;
   server::ServerOptions options = TestOptions();
   options.service.clock = clock.Function();
@@ -118,9 +134,7 @@ TEST(FairnessTest, ARequestWaitingTooLongForAThreadIsAnswered) {
                   .queued_per_client = 8,
                   .queue_wait = std::chrono::seconds(10)};
   ServerHarness server(options);
-  std::vector<int> holder = {
-      SendFrom("127.0.0.2", server.Server().Port(), "/core.php?" + publisher.Url("/held"))};
-  ASSERT_TRUE(publisher.WaitForRequests("/held", 1));
+  std::vector<int> holder = {HoldFetch(server, publisher)};
 
   auto waiting =
       std::async(std::launch::async, [&] { return server.GetFeed(publisher.Url("/plain")); });
@@ -162,19 +176,15 @@ TEST(FairnessTest, ReadersWaitingOnOneFetchAreCapped) {
 // A request whose client closed while it waited for a thread is dropped without a fetch.
 TEST(FairnessTest, ARequestWhoseClientLeftIsNotFetched) {
   TestPublisher publisher;
-  auto gate = std::make_shared<Gate>();
-  publisher.Serve("/held", HeldRoute(gate));
-  Route plain;
-  plain.body = kFeed;
-  publisher.Serve("/gone", plain);
-  publisher.Serve("/plain", plain);
+  const auto gate = ServeHeldAndPlain(publisher);
+  Route gone;
+  gone.body = kFeed;
+  publisher.Serve("/gone", gone);
   server::ServerOptions options = TestOptions();
   options.pool.threads = 1;
   options.pool.running_per_client = 1;
   ServerHarness server(options);
-  std::vector<int> holder = {
-      SendFrom("127.0.0.2", server.Server().Port(), "/core.php?" + publisher.Url("/held"))};
-  ASSERT_TRUE(publisher.WaitForRequests("/held", 1));
+  std::vector<int> holder = {HoldFetch(server, publisher)};
   close(SendFrom("127.0.0.3", server.Server().Port(), "/core.php?" + publisher.Url("/gone")));
   auto polite =
       std::async(std::launch::async, [&] { return server.GetFeed(publisher.Url("/plain")); });
@@ -193,9 +203,7 @@ TEST(FairnessTest, OneAddressHoldsItsShareOfTheMemoryBudget) {
   Route held;
   held.body = HeldDocument();
   publisher.Serve("/held", held);
-  Route plain;
-  plain.body = kFeed;
-  publisher.Serve("/plain", plain);
+  ServePlain(publisher);
   server::ServerOptions options = TestOptions();
   server::ServiceOptions& service = options.service;
   service.workers.program = worker.Program();
@@ -221,6 +229,156 @@ TEST(FairnessTest, OneAddressHoldsItsShareOfTheMemoryBudget) {
 
   worker.Release(3);
   EXPECT_EQ(Count(FirstAnswers(attacker, 3)).ok, 3);
+}
+
+// Options under which a fetch that nobody gives up on holds its thread far longer than any wait of
+// these tests: only the server's giving up frees it.
+server::ServerOptions LongFetchOptions(unsigned threads) {
+  server::ServerOptions options = TestOptions();
+  options.pool.threads = threads;
+  options.pool.running_per_client = threads;
+  options.service.limits.connect_timeout_ms = 120'000;
+  options.service.limits.total_timeout_ms = 120'000;
+  return options;
+}
+
+// Readers who all closed their connections: the fetches they started give up at once, whether the
+// publisher accepted and stays silent or never completes the connection, and the threads they held
+// serve a polite reader.
+TEST(FairnessTest, FetchesWhoseReadersAllLeftGiveUpTheirThreads) {
+  for (const Silence silence : {Silence::Answerless, Silence::Unaccepting}) {
+    SCOPED_TRACE(silence == Silence::Answerless ? "answerless" : "unaccepting");
+    SilentPublisher silent(silence);
+    TestPublisher publisher;
+    ServePlain(publisher);
+    ServerHarness server(LongFetchOptions(2));
+    const unsigned short port = server.Server().Port();
+    std::vector<int> readers = {SendFrom("127.0.0.2", port, "/core.php?" + silent.Url("/a")),
+                                SendFrom("127.0.0.3", port, "/core.php?" + silent.Url("/b"))};
+    ASSERT_TRUE(silent.WaitForFetches(2));
+    for (int fd : readers) {
+      close(fd);
+    }
+    ASSERT_TRUE(silent.WaitUntilAllClosed()) << "a fetch went on with nobody to read it";
+    EXPECT_EQ(server.GetFeed(publisher.Url("/plain")).status, 200);
+  }
+}
+
+// One reader of a shared fetch leaves: the fetch goes on for the other, who gets the feed. A
+// sharer who leaves frees its thread at once.
+TEST(FairnessTest, ASharedFetchGoesOnForTheReaderWhoStays) {
+  for (const bool starter_leaves : {true, false}) {
+    SCOPED_TRACE(starter_leaves ? "the starter leaves" : "the sharer leaves");
+    SilentPublisher silent(Silence::Answerless);
+    TestPublisher publisher;
+    ServePlain(publisher);
+    server::ServerOptions options = LongFetchOptions(3);
+    options.service.max_waiters_per_feed = 1;
+    ServerHarness server(options);
+    const unsigned short port = server.Server().Port();
+    const std::string target = "/core.php?" + silent.Url("/shared");
+    const int starter = SendFrom("127.0.0.2", port, target);
+    ASSERT_TRUE(silent.WaitForFetches(1));
+    // Of two more readers one shares the fetch; the other is told at once that too many wait.
+    std::vector<int> others = {SendFrom("127.0.0.3", port, target),
+                               SendFrom("127.0.0.4", port, target)};
+    ASSERT_EQ(FirstAnswers(others, 1), std::vector<int>{503});
+    const int sharer = others.front();
+    // The third thread goes to another silent feed: every thread is held.
+    const int blocker = SendFrom("127.0.0.5", port, "/core.php?" + silent.Url("/other"));
+    ASSERT_TRUE(silent.WaitForFetches(2));
+
+    const int leaver = starter_leaves ? starter : sharer;
+    const int stayer = starter_leaves ? sharer : starter;
+    const unsigned short leaver_port = LocalPort(leaver);
+    close(leaver);
+    ASSERT_TRUE(WaitUntilServerSeesClose(port, leaver_port));
+    if (!starter_leaves) {
+      EXPECT_EQ(server.GetFeed(publisher.Url("/plain")).status, 200);
+    }
+    ASSERT_TRUE(silent.Answer(0, kFeed));
+    ASSERT_TRUE(silent.Answer(1, kFeed));
+    std::vector<int> staying = {stayer, blocker};
+    EXPECT_EQ(Count(FirstAnswers(staying, 2)).ok, 2);
+  }
+}
+
+// Options whose conversions run in the held worker, given all the time they need.
+server::ServerOptions HeldWorkerOptions(const HeldWorker& worker) {
+  server::ServerOptions options = TestOptions();
+  options.service.workers.program = worker.Program();
+  options.service.workers.count = 2;
+  options.service.workers.per_client = 0;  // half the workers
+  options.service.limits.budget_wait = 1min;
+  options.service.conversion_timeout = 10min;
+  return options;
+}
+
+// Requests for `path` from one address each; their connections.
+std::vector<int> FromAddresses(int port, const std::string& url,
+                               const std::vector<std::string>& addresses) {
+  std::vector<int> connections;
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    connections.push_back(
+        SendFrom(addresses[i].c_str(), port, "/core.php?" + url + "?" + std::to_string(i)));
+  }
+  return connections;
+}
+
+// Big feeds from two addresses hold both workers and most of the budget: a small feed from a
+// third still has room, its charge scaled to its size, and a worker kept for small feeds.
+TEST(FairnessTest, ASmallFeedIsConvertedWhileBigOnesHoldTheWorkers) {
+  HeldWorker worker;
+  TestPublisher publisher;
+  Route held;
+  held.body = HeldDocument();
+  held.body.insert(held.body.find("Body"), std::string(256 << 10, 'x'));
+  publisher.Serve("/held", held);
+  ServePlain(publisher);
+  server::ServerOptions options = HeldWorkerOptions(worker);
+  server::WorkerOptions& workers = options.service.workers;
+  // A feed of 128 KiB may take the worker's whole address space.
+  workers.bytes_per_body_byte = 1024;
+  ASSERT_EQ(server::ConversionBytes(workers, held.body.size()), workers.address_space);
+  // Room for the two big ones and half a worker: a small feed's conversion fits, one charged a
+  // whole worker would not.
+  options.service.memory_budget =
+      2 * (held.body.size() + workers.address_space) + workers.address_space / 2;
+  ServerHarness server(options);
+
+  std::vector<int> big =
+      FromAddresses(server.Server().Port(), publisher.Url("/held"), {"127.0.0.2", "127.0.0.3"});
+  ASSERT_TRUE(worker.WaitHeld());
+  ASSERT_TRUE(worker.WaitHeld());
+  const HttpReply polite = server.GetFeed(publisher.Url("/plain"));
+  EXPECT_EQ(polite.status, 200) << polite.body;
+
+  worker.Release(2);
+  EXPECT_EQ(Count(FirstAnswers(big, 2)).ok, 2);
+}
+
+// Conversions from one address hold at most half the workers: a reader from another address
+// finds one free.
+TEST(FairnessTest, OneAddressHoldsItsShareOfTheWorkers) {
+  HeldWorker worker;
+  TestPublisher publisher;
+  Route held;
+  held.body = HeldDocument();
+  publisher.Serve("/held", held);
+  ServePlain(publisher);
+  server::ServerOptions options = HeldWorkerOptions(worker);
+  options.service.workers.small_feed = 0;  // no worker kept for small feeds: the share alone
+  ServerHarness server(options);
+
+  std::vector<int> attacker =
+      FromAddresses(server.Server().Port(), publisher.Url("/held"), {"127.0.0.2", "127.0.0.2"});
+  ASSERT_TRUE(publisher.WaitForRequests("/held", 2));
+  ASSERT_TRUE(worker.WaitHeld());
+  const HttpReply polite = server.GetFeed(publisher.Url("/plain"));
+  EXPECT_EQ(polite.status, 200) << polite.body;
+
+  worker.Release(2);
+  EXPECT_EQ(Count(FirstAnswers(attacker, 2)).ok, 2);
 }
 
 }  // namespace

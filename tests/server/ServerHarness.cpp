@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <limits>
+
 namespace lentix::test {
 namespace {
 
@@ -79,6 +81,7 @@ server::ServerOptions TestOptions() {
   // where they test them.
   options.max_per_address = 0;
   options.pool.running_per_client = options.pool.threads;
+  options.service.workers.per_client = std::numeric_limits<unsigned>::max();
   options.pool.queued_per_client = 1000;
   options.pool.queue_wait = std::chrono::minutes(1);
   options.service.max_waiters_per_feed = 1000;

@@ -1,6 +1,7 @@
 // The server over real sockets: the request target, redirects, refusals, limits, the cache.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 #include "ManualClock.h"
@@ -56,6 +57,7 @@ TEST(ServerTest, LimitsAreReadFromTheCommandLine) {
   EXPECT_EQ(options->pool.threads, 12u);
   EXPECT_EQ(options->pool.running_per_client, 12u);
   EXPECT_EQ(options->service.memory_per_client, 1000u);
+  EXPECT_EQ(options->service.workers.per_client, std::numeric_limits<unsigned>::max());
   const server::ServerOptions defaults = *server::ParseOptions({});
   EXPECT_EQ(defaults.max_per_address, 32u);
   EXPECT_EQ(defaults.pool.running_per_client, defaults.pool.threads / 4);

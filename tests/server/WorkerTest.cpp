@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <new>
 
 #include "ServerHarness.h"
 #include "TestPublisher.h"
@@ -88,13 +89,18 @@ TEST(WorkerTest, AHostileFeedCostsItselfAloneAndTheNextFeedIsServed) {
          o.workers.address_space = 96 << 20;
        },
        502, "the conversion was stopped: it used too much memory"},
+      // 400 KB that take some 80 MiB: within the worker's limit, past what a feed of its size
+      // may take.
+      {"past its feed's own address space", ManyLinesFeed(200'000),
+       [](server::ServiceOptions& o) { o.conversion_timeout = 10min; }, 502,
+       "the conversion was stopped: it used too much memory"},
   };
   TestPublisher publisher;
   Route good;
   good.body = RssWithDescription("fine");
   publisher.Serve("/good", good);
   for (Case& c : cases) {
-    if (server::kSanitizedBuild && c.name == std::string("past the address space")) {
+    if (server::kSanitizedBuild && std::string(c.name).find("address space") != std::string::npos) {
       continue;  // sanitizer runtimes need more address space than any limit could leave
     }
     SCOPED_TRACE(c.name);
@@ -149,6 +155,24 @@ TEST(WorkerTest, AWorkerThatCannotStartAnswersUnavailableWithTheCause) {
               "the conversion worker /nonexistent/lentix-convert could not be started: No such "
               "file or directory");
   }
+}
+
+// However a conversion ends, an exception included, its place in the pool is given back.
+TEST(WorkerTest, AConversionThatThrowsGivesItsPlaceBack) {
+  server::WorkerOptions options;
+  options.program = LENTIX_CONVERT_BINARY;
+  options.count = 1;
+  options.small_feed = 0;
+  std::atomic<int> sent = 0;
+  options.on_feed_sent = [&](pid_t) {
+    if (sent++ == 0) {
+      throw std::bad_alloc();
+    }
+  };
+  server::WorkerPool pool(options);
+  EXPECT_THROW(pool.Convert(RssWithDescription("d"), "", false, 0ms, 10s), std::bad_alloc);
+  const server::PooledConversion next = pool.Convert(RssWithDescription("d"), "", false, 0ms, 10s);
+  EXPECT_EQ(next.end, server::ConversionEnd::Converted) << next.error;
 }
 
 }  // namespace
