@@ -275,7 +275,8 @@ struct Handlers {
                                   server.options_.idle_timeout);
         if (IsOpmlForm(connection, request, method)) {
           try {
-            request.form = std::make_unique<OpmlForm>(connection, server.stats_.Feeds());
+            request.form =
+                std::make_unique<OpmlForm>(connection, server.manager_page_.Feeds(server.stats_));
           } catch (const std::exception& e) {
             request.form_error = e.what();
           }
@@ -538,7 +539,7 @@ struct Handlers {
         chosen = request.form->Chosen();
       } else {
         const std::vector<std::string> wanted = ArgumentValues(connection, "feed");
-        for (const FeedRecord& feed : server.stats_.Feeds()) {
+        for (const FeedRecord& feed : *server.manager_page_.Feeds(server.stats_)) {
           if (std::find(wanted.begin(), wanted.end(), feed.url) != wanted.end()) {
             chosen.push_back(feed);
           }

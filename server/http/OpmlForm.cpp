@@ -15,9 +15,10 @@ constexpr size_t kParserBuffer = 4096;
 
 }  // namespace
 
-OpmlForm::OpmlForm(MHD_Connection* connection, std::vector<FeedRecord> listed)
-    : listed_(std::move(listed)), chosen_(listed_.size(), false) {
-  for (const FeedRecord& feed : listed_) {
+OpmlForm::OpmlForm(MHD_Connection* connection,
+                   std::shared_ptr<const std::vector<FeedRecord>> listed)
+    : listed_(std::move(listed)), chosen_(listed_->size(), false) {
+  for (const FeedRecord& feed : *listed_) {
     longest_ = std::max(longest_, feed.url.size());
   }
   parser_ = MHD_create_post_processor(
@@ -61,8 +62,8 @@ int OpmlForm::OnValue(void* cls, const char* key, const char* data, uint64_t off
 
 void OpmlForm::EndValue() {
   if (reading_ && !too_long_) {
-    for (size_t i = 0; i < listed_.size(); ++i) {
-      if (listed_[i].url == value_) {
+    for (size_t i = 0; i < listed_->size(); ++i) {
+      if ((*listed_)[i].url == value_) {
         chosen_[i] = true;
       }
     }
@@ -77,9 +78,9 @@ std::vector<FeedRecord> OpmlForm::Chosen() {
   parser_ = nullptr;
   EndValue();
   std::vector<FeedRecord> chosen;
-  for (size_t i = 0; i < listed_.size(); ++i) {
+  for (size_t i = 0; i < listed_->size(); ++i) {
     if (chosen_[i]) {
-      chosen.push_back(std::move(listed_[i]));
+      chosen.push_back((*listed_)[i]);
     }
   }
   return chosen;

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,12 @@ namespace lentix::server {
 
 // The feeds ticked on the manager page, read from its URL-encoded form body as the body arrives.
 // The form may tick every listed feed, far more than a request target holds; the reading keeps
-// one URL at a time, and no more of it than the longest listed URL.
+// one URL at a time, and no more of it than the longest listed URL; the list itself is shared.
 class OpmlForm {
  public:
   // Reads the form of `connection`'s request against `listed`. Throws std::runtime_error when
   // the body is no URL-encoded form.
-  OpmlForm(MHD_Connection* connection, std::vector<FeedRecord> listed);
+  OpmlForm(MHD_Connection* connection, std::shared_ptr<const std::vector<FeedRecord>> listed);
   ~OpmlForm();
   OpmlForm(const OpmlForm&) = delete;
   OpmlForm& operator=(const OpmlForm&) = delete;
@@ -31,7 +32,7 @@ class OpmlForm {
   void EndValue();
 
   MHD_PostProcessor* parser_ = nullptr;
-  std::vector<FeedRecord> listed_;
+  std::shared_ptr<const std::vector<FeedRecord>> listed_;
   std::vector<bool> chosen_;
   size_t longest_ = 0;
   std::string value_;  // the ticked URL being read
