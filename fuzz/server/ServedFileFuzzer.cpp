@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (name != "feed.xml") {
     Fail("opened a file other than feed.xml", name);
   }
-  if (file->size != 6 || file->content_type != "application/xml") {
+  if (file->size != 6 || std::string_view(file->content_type) != "application/xml") {
     Fail("feed.xml opened with the wrong size or type", name);
   }
   return 0;

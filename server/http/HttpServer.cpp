@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "codec/ReplyCodec.h"
+#include "server/http/OpmlForm.h"
 #include "server/http/OutcomeStatus.h"
 #include "server/http/Pages.h"
 #include "server/http/RequestLog.h"
@@ -35,20 +36,27 @@ constexpr std::string_view kServedFolder = "/feeds/";
 // Event loops at least, on a machine of one core: one may wait in a slow client's write while
 // another accepts.
 constexpr unsigned kMinEventLoops = 2;
+// What the library gives each connection for a request's head and the response's. It clears all
+// of it for every request, so its size is paid on each: 12 KiB reads a target of 8,000 bytes,
+// what HTTP asks every recipient to read, beside a browser's headers. The OPML download's many
+// URLs come in a body.
+constexpr size_t kRequestMemory = 12 << 10;
 
-std::string PathOf(const std::string& target) { return target.substr(0, target.find('?')); }
+std::string_view PathOf(std::string_view target) { return target.substr(0, target.find('?')); }
 
-std::string LastSegment(const std::string& path) {
+std::string_view LastSegment(std::string_view path) {
   const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 // What to send: a text body, a cached reply or an open file.
 struct Answer {
   unsigned status = MHD_HTTP_OK;
-  std::string content_type = "text/plain; charset=utf-8";
+  const char* content_type = "text/plain; charset=utf-8";  // null: none
   std::string body;
   std::shared_ptr<const Reply> reply;
+  // The reply as a reader gets it, built once (ReadyResponses); null: build a response.
+  MHD_Response* ready = nullptr;
   std::shared_ptr<const std::string> page;  // shared with other connections
   std::optional<ServedFile> file;
   std::vector<std::pair<const char*, std::string>> headers;
@@ -109,8 +117,8 @@ MHD_Response* MakeResponse(Answer& answer, uint64_t* bytes_out) {
   if (response == nullptr) {
     return nullptr;
   }
-  if (!answer.content_type.empty()) {
-    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.content_type.c_str());
+  if (answer.content_type != nullptr) {
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.content_type);
   }
   for (const auto& [name, value] : answer.headers) {
     MHD_add_response_header(response, name, value.c_str());
@@ -163,6 +171,11 @@ struct HttpServer::Request {
   std::optional<std::string> held;
   // Set by the worker that fetched the feed while the connection was suspended.
   std::optional<Answer> answer;
+  // The reply a ready response sends in place, kept until the request completes.
+  std::shared_ptr<const Reply> sending;
+  // The OPML download's form, read as its body arrives; the cause when it cannot be read.
+  std::unique_ptr<OpmlForm> form;
+  std::string form_error;
 };
 
 // What libmicrohttpd keeps per connection: the request being read owns its memory here, so that a
@@ -232,32 +245,53 @@ struct Handlers {
   }
 
   static MHD_Result OnAccess(void* cls, MHD_Connection* connection, const char*, const char* method,
-                             const char*, const char*, size_t* upload_size, void** req_cls) {
+                             const char*, const char* upload_data, size_t* upload_size,
+                             void** req_cls) {
     // MHD_NO closes the connection: the reader sees a failure, never a half-built answer.
     return NoThrow("answering a request", MHD_NO, [&] {
       auto* request = static_cast<HttpServer::Request*>(*req_cls);
-      return request
-                 ? Access(*static_cast<HttpServer*>(cls), connection, *request, method, upload_size)
-                 : MHD_NO;
+      return request ? Access(*static_cast<HttpServer*>(cls), connection, *request, method,
+                              upload_data, upload_size)
+                     : MHD_NO;
     });
   }
 
+  // The manager page's form: its ticked feeds may be far more than a request target holds.
+  static bool IsOpmlForm(MHD_Connection* connection, const HttpServer::Request& request,
+                         const char* method) {
+    const char* page = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "page");
+    return std::strcmp(method, MHD_HTTP_METHOD_POST) == 0 && page != nullptr &&
+           std::strcmp(page, "opml") == 0 && LastSegment(PathOf(request.raw_target)) == "index.php";
+  }
+
   static MHD_Result Access(HttpServer& server, MHD_Connection* connection,
-                           HttpServer::Request& request, const char* method, size_t* upload_size) {
+                           HttpServer::Request& request, const char* method,
+                           const char* upload_data, size_t* upload_size) {
     // The first call only announces the head; answering before the request is complete would
     // make the library close the connection instead of keeping it alive.
     if (!request.headers_seen || *upload_size != 0) {
       if (!request.headers_seen) {
         MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT,
                                   server.options_.idle_timeout);
+        if (IsOpmlForm(connection, request, method)) {
+          try {
+            request.form =
+                std::make_unique<OpmlForm>(connection, server.manager_page_.Feeds(server.stats_));
+          } catch (const std::exception& e) {
+            request.form_error = e.what();
+          }
+        }
         // Counted from here on: the library reports the completion of every request it has
         // shown the application.
         std::lock_guard lock(server.workers_mutex_);
         ++server.requests_;
         request.counted = true;
+      } else if (request.form && !request.form->Read(upload_data, *upload_size)) {
+        request.form.reset();
+        request.form_error = "the OPML download's form is malformed";
       }
       request.headers_seen = true;
-      *upload_size = 0;  // request bodies carry nothing for us
+      *upload_size = 0;  // other request bodies carry nothing for us
       return MHD_YES;
     }
     if (request.answer) {
@@ -266,9 +300,14 @@ struct Handlers {
     request.log.method = method;
     request.log.target = request.raw_target;
     request.head = std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
-    if (!request.head && std::strcmp(method, MHD_HTTP_METHOD_GET) != 0) {
+    if (!request.form_error.empty()) {
       return Queue(server, connection, request,
-                   TextAnswer(MHD_HTTP_METHOD_NOT_ALLOWED, "only GET and HEAD are served"));
+                   TextAnswer(MHD_HTTP_BAD_REQUEST, request.form_error));
+    }
+    if (!request.head && std::strcmp(method, MHD_HTTP_METHOD_GET) != 0 && !request.form) {
+      return Queue(server, connection, request,
+                   TextAnswer(MHD_HTTP_METHOD_NOT_ALLOWED,
+                              "only GET and HEAD are served, and the OPML download's form"));
     }
     std::optional<Answer> answer = Route(server, connection, request);
     return answer ? Queue(server, connection, request, *answer) : MHD_YES;
@@ -277,8 +316,13 @@ struct Handlers {
   static MHD_Result Queue(HttpServer& server, MHD_Connection* connection,
                           HttpServer::Request& request, Answer answer) {
     request.log.status = answer.status;
+    if (answer.ready != nullptr && !server.stopping_) {
+      request.sending = answer.reply;
+      request.log.bytes_out = request.head ? 0 : answer.reply->gzip.size();
+      return MHD_queue_response(connection, answer.status, answer.ready);
+    }
     if (request.lean_head) {
-      answer.content_type.clear();
+      answer.content_type = nullptr;
       std::erase_if(answer.headers, [](const auto& header) {
         return std::strcmp(header.first, MHD_HTTP_HEADER_RETRY_AFTER) != 0 &&
                std::strcmp(header.first, kRepeatHeader) != 0;
@@ -307,13 +351,14 @@ struct Handlers {
   // Nothing when the answer comes later, from a worker.
   static std::optional<Answer> Route(HttpServer& server, MHD_Connection* connection,
                                      HttpServer::Request& request) {
-    const std::string path = PathOf(request.raw_target);
-    const std::string segment = LastSegment(path);
+    const std::string_view path = PathOf(request.raw_target);
+    const std::string_view segment = LastSegment(path);
     if (segment == kFeedScript) {
       return FeedAnswer(server, connection, request);
     }
     if (path.starts_with(kServedFolder) && !server.options_.serve_dir.empty()) {
-      auto file = OpenServedFile(server.options_.serve_dir, path.substr(kServedFolder.size()));
+      auto file =
+          OpenServedFile(server.options_.serve_dir, std::string(path.substr(kServedFolder.size())));
       if (!file) {
         return TextAnswer(MHD_HTTP_NOT_FOUND, "no such feed file");
       }
@@ -323,7 +368,7 @@ struct Handlers {
       return answer;
     }
     if (segment == "index.php" || path == "/") {
-      return PageAnswer(server, connection);
+      return PageAnswer(server, connection, request);
     }
     return TextAnswer(MHD_HTTP_NOT_FOUND, "not found");
   }
@@ -452,7 +497,7 @@ struct Handlers {
     // A cache in front already holds this very body.
     if (!request.if_none_match.empty() && IfNoneMatchHits(request.if_none_match, reply.body_etag)) {
       answer.status = MHD_HTTP_NOT_MODIFIED;
-      answer.content_type.clear();
+      answer.content_type = nullptr;
       return answer;
     }
     if (request.held) {
@@ -469,15 +514,19 @@ struct Handlers {
     }
     server.stats_.CountReply(url, reply, request.head ? 0 : reply.gzip.size());
     server.repeat_.Remember(url, reply.body_etag, reply.gzip);
+    answer.reply = result.reply;
+    if (request.lean_head) {
+      answer.ready = server.ready_.For(result.reply);
+    }
     answer.headers.emplace_back(kRepeatHeader, "1");
     // A cache in front must not answer a request naming a copy with this body.
     answer.headers.emplace_back(MHD_HTTP_HEADER_VARY, kRepeatHeader);
     answer.content_type = "application/gzip";
-    answer.reply = result.reply;
     return answer;
   }
 
-  static Answer PageAnswer(HttpServer& server, MHD_Connection* connection) {
+  static Answer PageAnswer(HttpServer& server, MHD_Connection* connection,
+                           HttpServer::Request& request) {
     const char* page = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "page");
     const std::string_view name = page ? page : "";
     Answer answer;
@@ -485,11 +534,15 @@ struct Handlers {
     if (name == "manager") {
       answer.page = server.manager_page_.Page(server.stats_);
     } else if (name == "opml") {
-      const std::vector<std::string> wanted = ArgumentValues(connection, "feed");
       std::vector<FeedRecord> chosen;
-      for (const FeedRecord& feed : server.stats_.Feeds()) {
-        if (std::find(wanted.begin(), wanted.end(), feed.url) != wanted.end()) {
-          chosen.push_back(feed);
+      if (request.form) {
+        chosen = request.form->Chosen();
+      } else {
+        const std::vector<std::string> wanted = ArgumentValues(connection, "feed");
+        for (const FeedRecord& feed : *server.manager_page_.Feeds(server.stats_)) {
+          if (std::find(wanted.begin(), wanted.end(), feed.url) != wanted.end()) {
+            chosen.push_back(feed);
+          }
         }
       }
       answer.content_type = "text/x-opml; charset=utf-8";
@@ -543,7 +596,8 @@ void HttpServer::Start() {
       &Handlers::OnConnection, this, MHD_OPTION_CONNECTION_LIMIT, options_.max_connections,
       MHD_OPTION_PER_IP_CONNECTION_LIMIT, options_.max_per_address, MHD_OPTION_CONNECTION_TIMEOUT,
       options_.header_timeout, MHD_OPTION_THREAD_POOL_SIZE,
-      std::max(kMinEventLoops, std::thread::hardware_concurrency()), MHD_OPTION_END);
+      std::max(kMinEventLoops, std::thread::hardware_concurrency()),
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, kRequestMemory, MHD_OPTION_END);
   if (daemon_ == nullptr) {
     const int error = errno;
     freeaddrinfo(found);

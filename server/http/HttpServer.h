@@ -9,6 +9,7 @@
 #include "server/delta/RepeatReplies.h"
 #include "server/http/ManagerPageCache.h"
 #include "server/http/Options.h"
+#include "server/http/ReadyResponses.h"
 #include "server/service/FairPool.h"
 #include "server/service/FeedService.h"
 #include "server/service/SelfRequest.h"
@@ -58,7 +59,8 @@ class HttpServer {
   ServerStats stats_;
   RepeatReplies repeat_;
   ManagerPageCache manager_page_;
-  FairPool pool_;  // runs what waits on publishers
+  ReadyResponses ready_;  // outlives the daemon: Stop ends it first
+  FairPool pool_;         // runs what waits on publishers
   MHD_Daemon* daemon_ = nullptr;
   OwnEndpoint own_;  // set by Start
   std::mutex workers_mutex_;

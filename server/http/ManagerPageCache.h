@@ -3,22 +3,29 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "server/service/ServerStats.h"
 
 namespace lentix::server {
 
-// The manager page, built once per change of the feeds the statistics list and then shared,
-// unchanged, by every connection that asks for it. Thread-safe.
+// The feeds the statistics list and the manager page showing them, each built once per change of
+// those feeds and then shared, unchanged, by every connection that asks. Thread-safe.
 class ManagerPageCache {
  public:
   // The page for the feeds `stats` lists now.
   std::shared_ptr<const std::string> Page(const ServerStats& stats);
+  // The feeds `stats` lists now.
+  std::shared_ptr<const std::vector<FeedRecord>> Feeds(const ServerStats& stats);
 
  private:
+  // Takes the feeds again when they changed; with mutex_ held.
+  void Update(const ServerStats& stats);
+
   std::mutex mutex_;
   uint64_t version_ = 0;
-  std::shared_ptr<const std::string> page_;
+  std::shared_ptr<const std::vector<FeedRecord>> feeds_;
+  std::shared_ptr<const std::string> page_;  // null until asked for at this version
 };
 
 }  // namespace lentix::server

@@ -108,8 +108,7 @@ std::string ManagerPage(const std::vector<FeedRecord>& feeds) {
   }
   body +=
       "<p>Tick the feeds you want and download them as an OPML file for the reader's "
-      "import.</p><form method=\"get\" action=\"index.php\">"
-      "<input type=\"hidden\" name=\"page\" value=\"opml\">";
+      "import.</p><form method=\"post\" action=\"index.php?page=opml\">";
   constexpr size_t kShownUrlBytes = 200;
   size_t listed = 0;
   for (; listed < feeds.size() && body.size() < kMaxManagerPageBytes; ++listed) {

@@ -2,26 +2,65 @@
 
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
 #include <ctime>
 
 #include "server/service/LogText.h"
 
 namespace lentix::server {
 
+namespace {
+
+// "YYYY-MM-DDTHH:MM:SSZ"; each thread formats a second once.
+std::string_view UtcTime(std::chrono::system_clock::time_point when) {
+  thread_local std::time_t formatted_second = -1;
+  thread_local char text[32];
+  thread_local size_t size = 0;
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+  if (seconds != formatted_second) {
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    size = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    formatted_second = seconds;
+  }
+  return {text, size};
+}
+
+void AppendNumber(std::string& line, uint64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  line.append(digits, end);
+}
+
+}  // namespace
+
 std::string FormatLogLine(const RequestLogEntry& entry,
                           std::chrono::system_clock::time_point when) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
-  char time[32];
-  std::strftime(time, sizeof time, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  char figures[160];
-  std::snprintf(figures, sizeof figures, " %u in=%llu out=%llu cache=%s %.1fms\n", entry.status,
-                static_cast<unsigned long long>(entry.bytes_in),
-                static_cast<unsigned long long>(entry.bytes_out), entry.cache.c_str(),
-                static_cast<double>(entry.duration.count()) / 1000.0);
-  return std::string(time) + ' ' + entry.method + ' ' + PrintableText(entry.target) + figures;
+  std::string line;
+  line.reserve(96 + entry.target.size());
+  line += UtcTime(when);
+  line += ' ';
+  line += entry.method;
+  line += ' ';
+  line += PrintableText(entry.target);
+  line += ' ';
+  AppendNumber(line, entry.status);
+  line += " in=";
+  AppendNumber(line, entry.bytes_in);
+  line += " out=";
+  AppendNumber(line, entry.bytes_out);
+  line += " cache=";
+  line += entry.cache;
+  // Milliseconds to one decimal, rounded.
+  const auto tenths =
+      static_cast<uint64_t>(std::max<int64_t>(0, (entry.duration.count() + 50) / 100));
+  line += ' ';
+  AppendNumber(line, tenths / 10);
+  line += '.';
+  line += static_cast<char>('0' + tenths % 10);
+  line += "ms\n";
+  return line;
 }
 
 void WriteLogLine(const RequestLogEntry& entry) {

@@ -21,7 +21,7 @@ bool IsPlainName(const std::string& name) {
          });
 }
 
-std::string ContentTypeOf(const std::string& name) {
+const char* ContentTypeOf(const std::string& name) {
   const size_t dot = name.rfind('.');
   const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
   if (ext == ".json") {

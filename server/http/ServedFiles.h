@@ -8,7 +8,7 @@ namespace lentix::server {
 struct ServedFile {
   int fd = -1;  // open for reading; the caller owns it
   uint64_t size = 0;
-  std::string content_type;
+  const char* content_type = nullptr;
 };
 
 // The regular file `name` directly inside `dir`. Names that could leave the folder or reach a

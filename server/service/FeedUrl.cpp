@@ -10,14 +10,14 @@ constexpr std::string_view kWireBlank = "%20";
 std::string FeedUrlFromWire(std::string_view wire) {
   std::string url;
   url.reserve(wire.size());
-  for (size_t i = 0; i < wire.size(); ++i) {
-    if (wire.substr(i, kWireBlank.size()) == kWireBlank) {
-      url += ' ';
-      i += kWireBlank.size() - 1;
-    } else {
-      url += wire[i];
-    }
+  size_t from = 0;
+  for (size_t blank = wire.find(kWireBlank); blank != std::string_view::npos;
+       blank = wire.find(kWireBlank, from)) {
+    url.append(wire.substr(from, blank - from));
+    url += ' ';
+    from = blank + kWireBlank.size();
   }
+  url.append(wire.substr(from));
   return url;
 }
 

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "ServerHarness.h"
+#include "TestPublisher.h"
 
 namespace lentix::test {
 namespace {
@@ -103,6 +104,27 @@ TEST(ConnectionsTest, ABurstOfHalfRequestsLeavesRoomForReaders) {
   EXPECT_EQ(reply.status, 200);
   std::cout << "burst of " << burst.size() << " connections: reader served after "
             << std::chrono::duration_cast<std::chrono::milliseconds>(served).count() << " ms\n";
+}
+
+// The longest target a reader or browser sends: a feed URL making a target of 8,000 bytes, what
+// HTTP asks every recipient to read, beside a browser's headers.
+TEST(ConnectionsTest, TheLongestLegitimateTargetIsRead) {
+  TestPublisher publisher;
+  publisher.Serve("/f", OneItemFeed());
+  ServerHarness server(TestOptions());
+  std::string target = "/core.php?" + publisher.Url("/f?q=");
+  target += std::string(8000 - target.size(), 'q');
+  const std::vector<std::string> browser_headers = {
+      "User-Agent: Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0",
+      "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,image/avif,*/*;q=0.8",
+      "Accept-Language: it-IT,it;q=0.8,en-US;q=0.5,en;q=0.3",
+      "Accept-Encoding: gzip, deflate, br, zstd",
+      "Cookie: " + std::string(400, 'c'),
+      "Upgrade-Insecure-Requests: 1",
+      "Sec-Fetch-Dest: document",
+      "Sec-Fetch-Mode: navigate",
+  };
+  EXPECT_EQ(server.Get(target, browser_headers).status, 200);
 }
 
 // Requests the HTTP library itself rejects once their target is read (a head too large, too many

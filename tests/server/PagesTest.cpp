@@ -1,5 +1,10 @@
 // The home page, the manager page and the OPML download, over HTTP.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 
 #include "ServerHarness.h"
 #include "TestPublisher.h"
@@ -48,6 +53,81 @@ TEST(PagesTest, PagesShowTheServedFeedsEscapedAndExportThemAsOpml) {
   EXPECT_EQ(opml.status, 200);
   const std::vector<OpmlFeed> feeds = OpmlFeeds(ParseXml(opml.body));
   EXPECT_EQ(feeds, (std::vector<OpmlFeed>{{"\"Quotes\" & tags", quoted_url}}));
+}
+
+std::string FormEscaped(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : text) {
+    if (std::isalnum(c) != 0) {
+      out += static_cast<char>(c);
+    } else {
+      out += {'%', kHex[c >> 4], kHex[c & 15]};
+    }
+  }
+  return out;
+}
+
+// A whole POST on its own connection; what came back.
+std::string Post(unsigned short port, const std::string& target, const std::string& content_type,
+                 const std::string& body) {
+  const int fd = ConnectFrom("127.0.0.1", port);
+  EXPECT_GE(fd, 0);
+  const std::string request =
+      "POST " + target + " HTTP/1.1\r\nHost: a\r\nContent-Type: " + content_type +
+      "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  EXPECT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(request.size()));
+  std::string received;
+  EXPECT_TRUE(ReadUntilClosed(fd, &received));
+  close(fd);
+  return received;
+}
+
+// The manager page's form posts its ticked feeds: more of them than any request target holds,
+// each matched whole against the listed feeds.
+TEST(PagesTest, TheOpmlFormSendsEveryTickedFeed) {
+  TestPublisher publisher;
+  publisher.Serve("/f", OneItemFeed());
+  ServerHarness server(TestOptions());
+  std::vector<std::string> ticked;
+  std::string body;
+  for (int i = 0; i < 30; ++i) {
+    const std::string url = publisher.Url("/f?" + std::string(2000, 'q') + std::to_string(i));
+    ASSERT_EQ(server.GetFeed(url).status, 200);
+    if (i % 3 != 0) {
+      ticked.push_back(url);
+      body += "feed=" + FormEscaped(url) + "&";
+    }
+  }
+  // Neither a URL never served nor one longer than every listed one is in the download.
+  body += "feed=" + FormEscaped(publisher.Url("/g")) + "&feed=" + std::string(5000, 'q');
+  ASSERT_GT(body.size(), 32u << 10);
+  const std::string reply = Post(server.Server().Port(), "/index.php?page=opml",
+                                 "application/x-www-form-urlencoded", body);
+  ASSERT_TRUE(reply.starts_with("HTTP/1.1 200")) << reply.substr(0, 200);
+  std::vector<std::string> listed;
+  for (const OpmlFeed& opml : OpmlFeeds(ParseXml(reply.substr(reply.find("\r\n\r\n") + 4)))) {
+    listed.push_back(opml.address);
+  }
+  std::sort(listed.begin(), listed.end());
+  std::sort(ticked.begin(), ticked.end());
+  EXPECT_EQ(listed, ticked);
+
+  const struct {
+    std::string target;
+    std::string content_type;
+    std::string status_line;
+  } refused[] = {
+      {"/index.php?page=opml", "text/plain", "HTTP/1.1 400"},
+      {"/index.php?page=manager", "application/x-www-form-urlencoded", "HTTP/1.1 405"},
+      {"/core.php?" + publisher.Url("/f"), "application/x-www-form-urlencoded", "HTTP/1.1 405"},
+  };
+  for (const auto& post : refused) {
+    const std::string answer =
+        Post(server.Server().Port(), post.target, post.content_type, "feed=x");
+    EXPECT_TRUE(answer.starts_with(post.status_line)) << post.target << ": " << answer;
+  }
 }
 
 // Huge titles from many feeds: each kept to its first bytes, whole characters only, and the

@@ -31,6 +31,7 @@ TEST(ServerTest, FeedUrlIsTheRawTargetAfterCorePhp) {
   } cases[] = {
       {"/core.php?http://a.example/x?y=1&z=2#top", "http://a.example/x?y=1&z=2#top"},
       {"/core.php?http://a.example/a%20b%2Fc", "http://a.example/a b%2Fc"},
+      {"/core.php?%20http://a.example/%%20%2020%20%20%2", " http://a.example/%  20  %2"},
       {"/lentix/core.php?https://b.example/?q=core.php?", "https://b.example/?q=core.php?"},
       {"/core.php", ""},
       {"/index.php?http://a.example/", ""},

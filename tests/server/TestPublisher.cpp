@@ -180,4 +180,10 @@ std::string TestPublisher::LastTarget() const {
   return state_->last_target;
 }
 
+Route OneItemFeed() {
+  Route route;
+  route.body = "<rss><channel><title>F</title><item><title>T</title></item></channel></rss>";
+  return route;
+}
+
 }  // namespace lentix::test

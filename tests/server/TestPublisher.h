@@ -39,6 +39,9 @@ struct Route {
   size_t stream_limit = 64 << 20;
 };
 
+// A route answering the smallest feed: a channel "F" with one item "T".
+Route OneItemFeed();
+
 // A feed publisher on 127.0.0.1 for the server's tests: answers each path with its Route and
 // counts what it was asked.
 class TestPublisher {
