@@ -234,7 +234,7 @@ struct Handlers {
       request->log.duration =
           std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - request->start);
       if (request->log.status != 0) {
-        WriteLogLine(request->log);
+        server->log_.Write(request->log);
       }
       return 0;
     });
@@ -631,6 +631,7 @@ int HttpServer::Drain(std::chrono::milliseconds limit) {
   std::unique_lock lock(workers_mutex_);
   const auto answered = [this] { return requests_ == 0; };
   if (finished_.wait_for(lock, limit, answered)) {
+    log_.Flush();
     return 0;
   }
   service_.CancelFetches();
@@ -639,6 +640,8 @@ int HttpServer::Drain(std::chrono::milliseconds limit) {
   constexpr auto kCancelLimit = std::chrono::seconds(3);
   finished_.wait_for(
       lock, WorkerPool::WallLimit(options_.service.conversion_timeout) + kCancelLimit, answered);
+  // A caller that gives up on the rest ends the process without the log's own last write.
+  log_.Flush();
   return requests_;
 }
 

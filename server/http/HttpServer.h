@@ -10,6 +10,7 @@
 #include "server/http/ManagerPageCache.h"
 #include "server/http/Options.h"
 #include "server/http/ReadyResponses.h"
+#include "server/http/RequestLog.h"
 #include "server/service/FairPool.h"
 #include "server/service/FeedService.h"
 #include "server/service/SelfRequest.h"
@@ -29,7 +30,7 @@ extern const char* const kValidatorsHeader;
 std::string FeedUrlOfTarget(const std::string& raw_target);
 
 // The HTTP front: core.php, index.php (and its manager page and OPML download), /feeds/ files.
-// One line per request goes to stderr.
+// One line per request goes to stderr (RequestLog).
 class HttpServer {
  public:
   explicit HttpServer(ServerOptions options);
@@ -55,6 +56,7 @@ class HttpServer {
   friend struct Handlers;
 
   ServerOptions options_;
+  RequestLog log_;  // outlives the daemon, whose threads write to it
   FeedService service_;
   ServerStats stats_;
   RepeatReplies repeat_;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <ctime>
 
@@ -63,10 +64,60 @@ std::string FormatLogLine(const RequestLogEntry& entry,
   return line;
 }
 
-void WriteLogLine(const RequestLogEntry& entry) {
+RequestLog::RequestLog(std::chrono::milliseconds delay)
+    : delay_(delay), writer_([this] { Run(); }) {}
+
+RequestLog::~RequestLog() {
+  {
+    std::lock_guard lock(mutex_);
+    ending_ = true;
+  }
+  wake_.notify_one();
+  writer_.join();
+  Flush();  // the writer may have ended before its first turn
+}
+
+void RequestLog::Write(const RequestLogEntry& entry) {
+  // Large enough that a busy server writes a few times a second, small enough to stay in cache.
+  constexpr size_t kBatchBytes = size_t{32} << 10;
   const std::string line = FormatLogLine(entry, std::chrono::system_clock::now());
-  // One write(2) per line: stderr lines from concurrent requests stay whole.
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+  std::lock_guard lock(mutex_);
+  const bool first = pending_.empty();
+  pending_ += line;
+  if (pending_.size() >= kBatchBytes) {
+    WritePending();
+  } else if (first) {
+    wake_.notify_one();
+  }
+}
+
+void RequestLog::Flush() {
+  std::lock_guard lock(mutex_);
+  WritePending();
+}
+
+void RequestLog::WritePending() {
+  std::string_view rest = pending_;
+  while (!rest.empty()) {
+    const ssize_t written = write(STDERR_FILENO, rest.data(), rest.size());
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      break;  // nowhere to log to: the lines are dropped, the requests are not
+    }
+    rest.remove_prefix(static_cast<size_t>(written));
+  }
+  pending_.clear();
+}
+
+void RequestLog::Run() {
+  std::unique_lock lock(mutex_);
+  while (!ending_) {
+    wake_.wait(lock, [this] { return ending_ || !pending_.empty(); });
+    wake_.wait_for(lock, delay_, [this] { return ending_; });
+    WritePending();
+  }
 }
 
 }  // namespace lentix::server

@@ -1,7 +1,10 @@
 #pragma once
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace lentix::server {
 
@@ -19,7 +22,29 @@ struct RequestLogEntry {
 // cache use, duration in milliseconds.
 std::string FormatLogLine(const RequestLogEntry& entry, std::chrono::system_clock::time_point when);
 
-// Writes the line to stderr in one piece, so lines of concurrent requests do not mix.
-void WriteLogLine(const RequestLogEntry& entry);
+// The request lines, written to stderr in batches of whole lines: a write(2) for every request
+// cost a cached reply a tenth of its time. A batch goes out once it is large, `delay` after its
+// first line, on Flush and when the log ends, so lines are late by at most `delay`.
+class RequestLog {
+ public:
+  explicit RequestLog(std::chrono::milliseconds delay = std::chrono::milliseconds(100));
+  ~RequestLog();
+  RequestLog(const RequestLog&) = delete;
+  RequestLog& operator=(const RequestLog&) = delete;
+
+  void Write(const RequestLogEntry& entry);
+  void Flush();
+
+ private:
+  void WritePending();  // with mutex_ held
+  void Run();
+
+  const std::chrono::milliseconds delay_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::string pending_;
+  bool ending_ = false;
+  std::thread writer_;  // last: it uses the members above
+};
 
 }  // namespace lentix::server
