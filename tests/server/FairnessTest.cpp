@@ -44,6 +44,17 @@ std::shared_ptr<Gate> ServeHeldAndPlain(TestPublisher& publisher) {
   return gate;
 }
 
+// Serves on "/held" a document whose conversion the held worker keeps under way, padded by
+// `padding` bytes, and "/plain". The size of the held document.
+size_t ServeHeldConversionAndPlain(TestPublisher& publisher, size_t padding = 0) {
+  Route held;
+  held.body = HeldDocument();
+  held.body.insert(held.body.find("Body"), std::string(padding, 'x'));
+  publisher.Serve("/held", held);
+  ServePlain(publisher);
+  return held.body.size();
+}
+
 // A connection from 127.0.0.2 whose request for "/held" the publisher has received.
 int HoldFetch(ServerHarness& server, const TestPublisher& publisher) {
   const int holder =
@@ -200,10 +211,7 @@ TEST(FairnessTest, ARequestWhoseClientLeftIsNotFetched) {
 TEST(FairnessTest, OneAddressHoldsItsShareOfTheMemoryBudget) {
   HeldWorker worker;
   TestPublisher publisher;
-  Route held;
-  held.body = HeldDocument();
-  publisher.Serve("/held", held);
-  ServePlain(publisher);
+  ServeHeldConversionAndPlain(publisher);
   server::ServerOptions options = TestOptions();
   server::ServiceOptions& service = options.service;
   service.workers.program = worker.Program();
@@ -330,20 +338,16 @@ std::vector<int> FromAddresses(int port, const std::string& url,
 TEST(FairnessTest, ASmallFeedIsConvertedWhileBigOnesHoldTheWorkers) {
   HeldWorker worker;
   TestPublisher publisher;
-  Route held;
-  held.body = HeldDocument();
-  held.body.insert(held.body.find("Body"), std::string(256 << 10, 'x'));
-  publisher.Serve("/held", held);
-  ServePlain(publisher);
+  const size_t held_size = ServeHeldConversionAndPlain(publisher, 256 << 10);
   server::ServerOptions options = HeldWorkerOptions(worker);
   server::WorkerOptions& workers = options.service.workers;
   // A feed of 128 KiB may take the worker's whole address space.
   workers.bytes_per_body_byte = 1024;
-  ASSERT_EQ(server::ConversionBytes(workers, held.body.size()), workers.address_space);
+  ASSERT_EQ(server::ConversionBytes(workers, held_size), workers.address_space);
   // Room for the two big ones and half a worker: a small feed's conversion fits, one charged a
   // whole worker would not.
   options.service.memory_budget =
-      2 * (held.body.size() + workers.address_space) + workers.address_space / 2;
+      2 * (held_size + workers.address_space) + workers.address_space / 2;
   ServerHarness server(options);
 
   std::vector<int> big =
@@ -362,10 +366,7 @@ TEST(FairnessTest, ASmallFeedIsConvertedWhileBigOnesHoldTheWorkers) {
 TEST(FairnessTest, OneAddressHoldsItsShareOfTheWorkers) {
   HeldWorker worker;
   TestPublisher publisher;
-  Route held;
-  held.body = HeldDocument();
-  publisher.Serve("/held", held);
-  ServePlain(publisher);
+  ServeHeldConversionAndPlain(publisher);
   server::ServerOptions options = HeldWorkerOptions(worker);
   options.service.workers.small_feed = 0;  // no worker kept for small feeds: the share alone
   ServerHarness server(options);
