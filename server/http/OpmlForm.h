@@ -18,6 +18,10 @@ class OpmlForm {
   // Reads the form of `connection`'s request against `listed`. Throws std::runtime_error when
   // the body is no URL-encoded form.
   OpmlForm(MHD_Connection* connection, std::shared_ptr<const std::vector<FeedRecord>> listed);
+  // The listed feeds ticked in the query of `connection`'s request target, in the list's order:
+  // the same form sent with GET.
+  static std::vector<FeedRecord> ChosenInQuery(
+      MHD_Connection* connection, std::shared_ptr<const std::vector<FeedRecord>> listed);
   ~OpmlForm();
   OpmlForm(const OpmlForm&) = delete;
   OpmlForm& operator=(const OpmlForm&) = delete;
@@ -28,6 +32,7 @@ class OpmlForm {
   std::vector<FeedRecord> Chosen();
 
  private:
+  explicit OpmlForm(std::shared_ptr<const std::vector<FeedRecord>> listed);
   static int OnValue(void* cls, const char* key, const char* data, uint64_t offset, size_t size);
   void EndValue();
 
