@@ -1,8 +1,10 @@
 #include "server/http/Connections.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <cstring>
+#include <stdexcept>
 
 #include "server/http/PageAnswer.h"
 #include "server/http/QueueAnswer.h"
@@ -31,52 +33,83 @@ bool ClientLeft(MHD_Connection* connection) {
   return poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
-// The head is in: the connection may now idle longer, the OPML form starts reading, and the
-// request counts until the library reports its completion, which it does for every request it
-// has shown the application.
-void HeadRead(ServerParts& parts, MHD_Connection* connection, Request& request,
-              const char* method) {
+ConnectionSlots::Id SlotOf(MHD_Connection* connection) {
+  const ConnectionState* state = StateOf(connection);
+  return state ? state->slot : 0;
+}
+
+// The head is in: the connection may now idle longer, and the request counts until the library
+// reports its completion, which it does for every request it has shown the application. A
+// request refused on its head is answered at once; its body, if any, is never read.
+MHD_Result HeadRead(ServerParts& parts, MHD_Connection* connection, Request& request,
+                    const char* method) {
   MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, parts.options.idle_timeout);
+  {
+    std::lock_guard lock(parts.workers_mutex);
+    ++parts.requests;
+    request.counted = true;
+  }
+  request.log.method = method;
+  request.log.target = request.raw_target;
+  request.head = std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
   OpenForm(parts, connection, request, method);
-  std::lock_guard lock(parts.workers_mutex);
-  ++parts.requests;
-  request.counted = true;
+  if (std::optional<Answer> refusal = RefuseAtHead(connection, request, method)) {
+    return Queue(parts, connection, request, *refusal);
+  }
+  if (request.form) {
+    parts.slots.BodyFollows(SlotOf(connection));
+  }
+  return MHD_YES;
 }
 
 MHD_Result Access(ServerParts& parts, MHD_Connection* connection, Request& request,
                   const char* method, const char* upload_data, size_t* upload_size) {
   // The first call only announces the head; answering before the request is complete would
   // make the library close the connection instead of keeping it alive.
-  if (!request.headers_seen || *upload_size != 0) {
-    if (!request.headers_seen) {
-      HeadRead(parts, connection, request, method);
-    } else if (request.form && !request.form->Read(upload_data, *upload_size)) {
+  if (!request.headers_seen) {
+    request.headers_seen = true;
+    return HeadRead(parts, connection, request, method);
+  }
+  if (*upload_size != 0) {
+    if (request.form && !request.form->Read(upload_data, *upload_size)) {
       request.form.reset();
       request.form_error = "the OPML download's form is malformed";
     }
-    request.headers_seen = true;
-    *upload_size = 0;  // other request bodies carry nothing for us
+    *upload_size = 0;
     return MHD_YES;
   }
   if (request.answer) {
     return Queue(parts, connection, request, *request.answer);
   }
-  request.log.method = method;
-  request.log.target = request.raw_target;
-  request.head = std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
-  std::optional<Answer> answer = Route(parts, connection, request, method);
+  parts.slots.RequestRead(SlotOf(connection));
+  std::optional<Answer> answer = Route(parts, connection, request);
   return answer ? Queue(parts, connection, request, *answer) : MHD_YES;
 }
 
 }  // namespace
 
-void OnConnection(void*, MHD_Connection*, void** socket_context,
+void OnConnection(void* cls, MHD_Connection* connection, void** socket_context,
                   MHD_ConnectionNotificationCode code) {
+  auto* parts = static_cast<ServerParts*>(cls);
   NoThrow("tracking a connection", 0, [&] {
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
-      *socket_context = new ConnectionState;
+      auto* state = new ConnectionState;
+      *socket_context = state;
+      const MHD_ConnectionInfo* fd =
+          MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+      if (fd == nullptr) {
+        throw std::runtime_error("the library tells no socket of a new connection");
+      }
+      state->slot = parts->slots.Open(ClientOf(connection), fd->connect_fd);
+      if (state->slot == 0) {
+        shutdown(fd->connect_fd, SHUT_RDWR);  // refused: the library closes it as a client gone
+      }
     } else {
-      delete static_cast<ConnectionState*>(*socket_context);
+      auto* state = static_cast<ConnectionState*>(*socket_context);
+      if (state != nullptr && state->slot != 0) {
+        parts->slots.Close(state->slot);
+      }
+      delete state;
       *socket_context = nullptr;
     }
     return 0;
@@ -117,8 +150,11 @@ void OnCompleted(void* cls, MHD_Connection* connection, void** req_cls,
     return 0;
   });
   ConnectionState* owner = StateOf(connection);
-  if (owner != nullptr && owner->request.get() == request) {
-    owner->request.reset();
+  if (owner != nullptr) {
+    parts->slots.Answered(owner->slot);
+    if (owner->request.get() == request) {
+      owner->request.reset();
+    }
   }
 }
 

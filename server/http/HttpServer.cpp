@@ -26,6 +26,9 @@ constexpr unsigned kMinEventLoops = 2;
 // what HTTP asks every recipient to read, beside a browser's headers. The OPML download's many
 // URLs come in a body.
 constexpr size_t kRequestMemory = 12 << 10;
+// Connections the library may hold beyond the slots ConnectionSlots shares out: those shut down
+// to make room or at their deadline, until their event loop sees them closed.
+constexpr unsigned kClosingHeadroom = 64;
 
 }  // namespace
 
@@ -60,9 +63,9 @@ void HttpServer::Start() {
       flags, options.port, nullptr, nullptr, &OnAccess, parts, MHD_OPTION_SOCK_ADDR, found->ai_addr,
       MHD_OPTION_URI_LOG_CALLBACK, &OnUri, parts, MHD_OPTION_NOTIFY_COMPLETED, &OnCompleted, parts,
       MHD_OPTION_NOTIFY_CONNECTION, &OnConnection, parts, MHD_OPTION_CONNECTION_LIMIT,
-      options.max_connections, MHD_OPTION_PER_IP_CONNECTION_LIMIT, options.max_per_address,
-      MHD_OPTION_CONNECTION_TIMEOUT, options.header_timeout, MHD_OPTION_THREAD_POOL_SIZE,
-      std::max(kMinEventLoops, std::thread::hardware_concurrency()),
+      options.max_connections + kClosingHeadroom, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+      options.max_per_address, MHD_OPTION_CONNECTION_TIMEOUT, options.header_timeout,
+      MHD_OPTION_THREAD_POOL_SIZE, std::max(kMinEventLoops, std::thread::hardware_concurrency()),
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, kRequestMemory, MHD_OPTION_END);
   if (daemon_ == nullptr) {
     const int error = errno;

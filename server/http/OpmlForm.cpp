@@ -57,6 +57,16 @@ std::vector<FeedRecord> OpmlForm::ChosenInQuery(
   return form.Chosen();
 }
 
+size_t OpmlForm::BodyLimit() const {
+  constexpr size_t kPerFeed = sizeof "feed=&" - 1;
+  constexpr size_t kPerUrlByte = 3;  // "%XX"
+  size_t limit = 0;
+  for (const FeedRecord& feed : *listed_) {
+    limit += kPerFeed + kPerUrlByte * feed.url.size();
+  }
+  return std::max(limit, kMinFormBodyBytes);
+}
+
 bool OpmlForm::Read(const char* data, size_t size) {
   return MHD_post_process(parser_, data, size) == MHD_YES;
 }

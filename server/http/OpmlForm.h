@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@ struct MHD_Connection;
 struct MHD_PostProcessor;
 
 namespace lentix::server {
+
+// The least OpmlForm::BodyLimit: room for a form shown before the list of feeds changed.
+inline constexpr size_t kMinFormBodyBytes = 64 << 10;
 
 // The feeds ticked on the manager page, read from its URL-encoded form body as the body arrives.
 // The form may tick every listed feed, far more than a request target holds; the reading keeps
@@ -26,6 +30,9 @@ class OpmlForm {
   OpmlForm(const OpmlForm&) = delete;
   OpmlForm& operator=(const OpmlForm&) = delete;
 
+  // The largest body a form of the listed feeds can have: every one ticked, each URL
+  // percent-encoded in full; at least kMinFormBodyBytes.
+  size_t BodyLimit() const;
   // The next piece of the body; false when it is no form.
   bool Read(const char* data, size_t size);
   // The listed feeds the form ticked, in the list's order; call once, after the whole body.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "server/http/Answer.h"
+#include "server/http/ConnectionSlots.h"
 #include "server/http/OpmlForm.h"
 #include "server/http/RequestLog.h"
 #include "server/service/FeedCache.h"
@@ -40,6 +41,7 @@ struct Request {
 // mid-head) is freed with its connection even though no completion is reported for it.
 struct ConnectionState {
   std::unique_ptr<Request> request;
+  ConnectionSlots::Id slot = 0;  // none: refused
 };
 
 }  // namespace lentix::server

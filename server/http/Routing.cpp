@@ -1,6 +1,8 @@
 #include "server/http/Routing.h"
 
+#include <charconv>
 #include <cstring>
+#include <limits>
 
 #include "server/http/FeedAnswer.h"
 #include "server/http/HttpServer.h"
@@ -27,6 +29,19 @@ Answer FileAnswer(const ServerParts& parts, std::string_view path) {
   return answer;
 }
 
+// The length a Content-Length states; the most there is when it is no number.
+uint64_t BodyBytes(const char* length) {
+  if (length == nullptr) {
+    return 0;
+  }
+  uint64_t bytes = 0;
+  const std::string_view text(length);
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bytes);
+  return error == std::errc() && end == text.data() + text.size()
+             ? bytes
+             : std::numeric_limits<uint64_t>::max();
+}
+
 }  // namespace
 
 std::string_view PathOf(std::string_view target) { return target.substr(0, target.find('?')); }
@@ -44,15 +59,35 @@ std::string FeedUrlOfTarget(const std::string& raw_target) {
   return FeedUrlFromWire(std::string_view(raw_target).substr(query + 1));
 }
 
-std::optional<Answer> Route(ServerParts& parts, MHD_Connection* connection, Request& request,
-                            const char* method) {
+std::optional<Answer> RefuseAtHead(MHD_Connection* connection, const Request& request,
+                                   const char* method) {
+  std::optional<Answer> refusal;
+  const char* length =
+      MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+  const bool chunked = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                                   MHD_HTTP_HEADER_TRANSFER_ENCODING) != nullptr;
   if (!request.form_error.empty()) {
-    return TextAnswer(MHD_HTTP_BAD_REQUEST, request.form_error);
+    refusal = TextAnswer(MHD_HTTP_BAD_REQUEST, request.form_error);
+  } else if (!request.form && !request.head && std::strcmp(method, MHD_HTTP_METHOD_GET) != 0) {
+    refusal = TextAnswer(MHD_HTTP_METHOD_NOT_ALLOWED,
+                         "only GET and HEAD are served, and the OPML download's form");
+  } else if (!request.form && (chunked || BodyBytes(length) != 0)) {
+    refusal = TextAnswer(MHD_HTTP_CONTENT_TOO_LARGE, "this request takes no body");
+  } else if (request.form && chunked) {
+    refusal = TextAnswer(MHD_HTTP_LENGTH_REQUIRED,
+                         "the OPML download's form must state its length (Content-Length)");
+  } else if (request.form && BodyBytes(length) > request.form->BodyLimit()) {
+    refusal = TextAnswer(MHD_HTTP_CONTENT_TOO_LARGE, "the OPML download's form takes at most " +
+                                                         std::to_string(request.form->BodyLimit()) +
+                                                         " bytes");
   }
-  if (!request.head && std::strcmp(method, MHD_HTTP_METHOD_GET) != 0 && !request.form) {
-    return TextAnswer(MHD_HTTP_METHOD_NOT_ALLOWED,
-                      "only GET and HEAD are served, and the OPML download's form");
+  if (refusal) {
+    refusal->headers.emplace_back(MHD_HTTP_HEADER_CONNECTION, "close");
   }
+  return refusal;
+}
+
+std::optional<Answer> Route(ServerParts& parts, MHD_Connection* connection, Request& request) {
   const std::string_view path = PathOf(request.raw_target);
   const std::string_view segment = LastSegment(path);
   if (segment == kFeedScript) {

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "server/delta/RepeatReplies.h"
+#include "server/http/ConnectionSlots.h"
 #include "server/http/ManagerPageCache.h"
 #include "server/http/Options.h"
 #include "server/http/ReadyResponses.h"
@@ -21,7 +22,8 @@ struct ServerParts {
   explicit ServerParts(ServerOptions server_options)
       : options(std::move(server_options)),
         service(options.service),
-        pool(options.pool, options.service.clock) {}
+        pool(options.pool, options.service.clock),
+        slots({options.max_connections, options.head_deadline, options.body_deadline}) {}
 
   ServerOptions options;
   RequestLog log;  // outlives the daemon, whose threads write to it
@@ -32,6 +34,7 @@ struct ServerParts {
   ReadyResponses ready;  // outlives the daemon: Stop ends it first
   FairPool pool;         // runs what waits on publishers
   OwnEndpoint own;       // set by Start
+  ConnectionSlots slots;
   std::mutex workers_mutex;
   std::condition_variable finished;  // a worker or a request finished
   int workers = 0;                   // connections suspended for a job of pool
