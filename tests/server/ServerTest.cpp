@@ -66,6 +66,10 @@ TEST(ServerTest, LimitsAreReadFromTheCommandLine) {
   EXPECT_EQ(options->service.workers.count, 3u);
   EXPECT_EQ(options->service.workers.address_space, 100'000'000u);
   EXPECT_THROW(server::ParseOptions({"--memory-budget", "lots"}), std::invalid_argument);
+  const server::ServerOptions deadlines =
+      *server::ParseOptions({"--head-deadline", "2.5", "--body-deadline", "0"});
+  EXPECT_EQ(deadlines.head_deadline, 2500ms);
+  EXPECT_EQ(deadlines.body_deadline, 0ms);
 }
 
 TEST(ServerTest, PassesQueryAndBlanksToThePublisher) {
