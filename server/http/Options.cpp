@@ -143,7 +143,8 @@ The Lentix compression server: fetches feeds for the reader and answers with sma
                             OPML download's form has a body, of a stated length: at most 3
                             bytes per byte of the listed feeds' URLs and 6 per feed, at least
                             )" +
-         n(kMinFormBodyBytes >> 10) + R"( KiB; any other request announcing a body is answered 413 at
+         n(kMinFormBodyBytes >> 10) +
+         R"( KiB; any other request announcing a body is answered 413 at
                             once and its connection closed. When all --max-connections are
                             taken, a new connection from an address holding fewer than the
                             address holding most takes the place of that address's oldest one
