@@ -48,8 +48,8 @@ void ConversionLine::Withdraw(const std::string& name, const Waiter& waiter) {
   }
 }
 
-bool ConversionLine::Enter(const std::string& client,
-                           bool small, std::chrono::steady_clock::time_point deadline,
+bool ConversionLine::Enter(const std::string& client, bool small,
+                           std::chrono::steady_clock::time_point deadline,
                            const std::function<void(const std::string& client)>& on_wait) {
   Waiter waiter{.small = small};
   std::unique_lock lock(mutex_);

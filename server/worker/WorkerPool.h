@@ -27,8 +27,9 @@ struct WorkerOptions {
   // Conversions one client may run at once; 0: half the workers, at least one.
   unsigned per_client = 0;
   // Feeds up to this size may also use one more worker, kept for them: a small feed does not
-  // wait for the big ones under way.
-  size_t small_feed = size_t{1} << 20;
+  // wait for the big ones under way, nor for many addresses' medium ones (a 0.9 MB feed takes
+  // seconds on a busy machine). Nineteen in twenty corpus feeds are this small.
+  size_t small_feed = size_t{256} << 10;
   // CPU one conversion may take; 0: its timeout, rounded up to seconds.
   uint32_t cpu_seconds = 0;
   // Called with the worker's process id once it holds a feed; a seam for the tests.

@@ -415,18 +415,17 @@ TEST(FairnessTest, ConversionsWaitingForAWorkerHoldNoBudget) {
   EXPECT_EQ(Count(FirstAnswers(readers, 4)).ok, 4);
 }
 
-// Medium feeds from many addresses: one converts, the others wait for the worker. A small feed
-// from another address takes the worker kept for small feeds at once, and the budget has room for
-// it, which the waiting feeds would fill were they charged while they wait.
+// Medium feeds (0.9 MB) from many addresses: one converts, the others wait for the worker. A
+// small feed from another address takes the worker kept for small feeds at once, and the budget
+// has room for it, which the waiting feeds would fill were they charged while they wait.
 TEST(FairnessTest, ASmallFeedIsConvertedWhileManyAddressesMediumFeedsWait) {
   HeldWorker worker;
   EventCount queued;
   TestPublisher publisher;
-  const size_t held_size = ServeHeldConversionAndPlain(publisher, 64 << 10);
+  const size_t held_size = ServeHeldConversionAndPlain(publisher, 900'000);
   server::ServerOptions options = HeldWorkerOptions(worker);
   server::WorkerOptions& workers = options.service.workers;
   workers.count = 1;
-  workers.small_feed = held_size - 1;
   workers.on_queued = queued.Hook();
   options.service.memory_budget = 3 * (held_size + server::ConversionBytes(workers, held_size));
   ServerHarness server(options);
