@@ -97,8 +97,8 @@ The Lentix compression server: fetches feeds for the reader and answers with sma
          R"(: one per core); each converts
                             one feed at a time, shut in: no network, no files written. Feeds up
                             to )" +
-         n(service.workers.small_feed >> 20) +
-         R"( MiB may use one more, so that they never wait
+         n(service.workers.small_feed >> 10) +
+         R"( KiB may use one more, so that they never wait
                             for big ones; one address runs at most half of them at once
   --worker-memory BYTES     address space of one worker (default )" +
          n(service.workers.address_space) + R"(); a feed that needs

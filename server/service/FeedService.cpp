@@ -272,34 +272,31 @@ ServiceResult FeedService::Refresh(const std::string& url, const std::optional<C
       result.error = "every reader left before the conversion";
       return result;
     }
-    if (!share.GrowTo(ConversionCharge(options_.workers, fetched.body.size()),
-                      options_.limits.budget_wait)) {
-      result.outcome = ServiceOutcome::Busy;
-      result.error = "the server is busy: no memory free to convert the feed, try again later";
-    } else {
-      PooledConversion converted =
-          workers_.Convert(fetched.body, fetched.content_type, options_.slim,
-                           options_.limits.budget_wait, options_.conversion_timeout, client);
-      if (converted.end == ConversionEnd::Converted) {
-        auto reply = std::make_shared<Reply>();
-        reply->original_size = fetched.body.size();
-        reply->gzip = std::move(converted.gzip);
-        reply->channel_title = std::move(converted.title);
-        reply->item_count = converted.item_count;
-        reply->body_etag = BodyEtag(reply->gzip);
-        reply->built = options_.wall_clock();
-        {
-          std::lock_guard lock(mutex_);
-          cache_.Store(url, {reply, fetched.etag, fetched.last_modified, now});
-        }
-        result.outcome = ServiceOutcome::Served;
-        result.reply = std::move(reply);
-        result.fresh_for = FreshFor(now);
-        return result;
+    // The share holds the body meanwhile; what the worker may use is charged once it has a place.
+    const size_t charge = ConversionCharge(options_.workers, fetched.body.size());
+    PooledConversion converted = workers_.Convert(
+        fetched.body, fetched.content_type, options_.slim, options_.limits.budget_wait,
+        options_.conversion_timeout, client,
+        [&share, charge](std::chrono::milliseconds left) { return share.GrowTo(charge, left); });
+    if (converted.end == ConversionEnd::Converted) {
+      auto reply = std::make_shared<Reply>();
+      reply->original_size = fetched.body.size();
+      reply->gzip = std::move(converted.gzip);
+      reply->channel_title = std::move(converted.title);
+      reply->item_count = converted.item_count;
+      reply->body_etag = BodyEtag(reply->gzip);
+      reply->built = options_.wall_clock();
+      {
+        std::lock_guard lock(mutex_);
+        cache_.Store(url, {reply, fetched.etag, fetched.last_modified, now});
       }
-      result.outcome = ConversionOutcome(converted.end);
-      result.error = ConversionError(converted);
+      result.outcome = ServiceOutcome::Served;
+      result.reply = std::move(reply);
+      result.fresh_for = FreshFor(now);
+      return result;
     }
+    result.outcome = ConversionOutcome(converted.end);
+    result.error = ConversionError(converted);
   } else {
     result.outcome = FetchOutcome(fetched.status);
     result.error = fetched.status == FetchStatus::NotModified

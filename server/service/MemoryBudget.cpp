@@ -2,19 +2,58 @@
 
 namespace lentix::server {
 
+size_t MemoryBudget::ClientUse(const std::string& client) const {
+  const auto held = by_client_.find(client);
+  return held == by_client_.end() ? 0 : held->second;
+}
+
+bool MemoryBudget::Serve() {
+  bool served = false;
+  for (auto it = waiting_.begin(); it != waiting_.end();) {
+    Waiter& waiter = **it;
+    if (waiter.bytes > per_client_ - ClientUse(waiter.client)) {
+      ++it;  // its client is at its share: the next goes first
+      continue;
+    }
+    if (waiter.bytes > bytes_ - in_use_) {
+      break;  // none behind it goes first, or a large part could wait for ever
+    }
+    in_use_ += waiter.bytes;
+    by_client_[waiter.client] += waiter.bytes;
+    waiter.served = true;
+    it = waiting_.erase(it);
+    served = true;
+  }
+  return served;
+}
+
 bool MemoryBudget::Take(size_t bytes, std::chrono::milliseconds wait, const std::string& client) {
-  std::unique_lock lock(mutex_);
-  const auto fits = [&] {
-    const auto held = by_client_.find(client);
-    const size_t client_use = held == by_client_.end() ? 0 : held->second;
-    return bytes <= bytes_ - in_use_ && bytes <= per_client_ - client_use;
-  };
-  if (!given_.wait_for(lock, wait, fits)) {
+  if (bytes > per_client_) {
     return false;
   }
-  in_use_ += bytes;
-  by_client_[client] += bytes;
-  return true;
+  Waiter waiter{bytes, client};
+  std::unique_lock lock(mutex_);
+  waiting_.push_back(&waiter);
+  if (Serve()) {
+    served_.notify_all();
+  }
+  if (waiter.served) {
+    return true;
+  }
+  if (on_wait_) {
+    lock.unlock();
+    on_wait_(client);
+    lock.lock();
+  }
+  if (served_.wait_for(lock, wait, [&] { return waiter.served; })) {
+    return true;
+  }
+  waiting_.remove(&waiter);
+  // Those it held up may fit now.
+  if (Serve()) {
+    served_.notify_all();
+  }
+  return false;
 }
 
 void MemoryBudget::Give(size_t bytes, const std::string& client) {
@@ -29,8 +68,11 @@ void MemoryBudget::Give(size_t bytes, const std::string& client) {
     if (held->second == 0) {
       by_client_.erase(held);
     }
+    if (!Serve()) {
+      return;
+    }
   }
-  given_.notify_all();
+  served_.notify_all();
 }
 
 bool BudgetShare::GrowTo(size_t bytes, std::chrono::milliseconds wait) {

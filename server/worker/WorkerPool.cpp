@@ -74,6 +74,11 @@ std::string EndReason(int status) {
   return "it ended unexpectedly";
 }
 
+std::chrono::milliseconds TimeLeft(SteadyClock::time_point deadline) {
+  return std::max(std::chrono::milliseconds(0),
+                  std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()));
+}
+
 // Waits until the process ends or `deadline` passes; false when it is still running then.
 bool AwaitEnd(pid_t pid, SteadyClock::time_point deadline) {
   const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
@@ -137,17 +142,12 @@ class WorkerPool::Slot {
     if (worker.pid >= 0 && !keep) {
       KillWorker(worker.pid, worker.socket);
     }
-    {
+    if (worker.pid >= 0 && keep) {
       std::lock_guard lock(pool_.mutex_);
-      if (worker.pid >= 0 && keep) {
-        pool_.idle_.push_back(worker);  // never grows: room for every worker was reserved
-      }
-      --pool_.busy_;
-      if (auto held = pool_.by_client_.find(client_); --held->second == 0) {
-        pool_.by_client_.erase(held);
-      }
+      pool_.idle_.push_back(worker);  // never grows: room for every worker was reserved
     }
-    pool_.freed_.notify_all();
+    // After the worker is back: the next conversion finds it idle.
+    pool_.line_.Leave(client_);
   }
   Slot(const Slot&) = delete;
   Slot& operator=(const Slot&) = delete;
@@ -159,16 +159,21 @@ class WorkerPool::Slot {
   const std::string& client_;
 };
 
-WorkerPool::WorkerPool(WorkerOptions options) : options_(std::move(options)) {
-  if (options_.program.empty()) {
-    options_.program = DefaultProgram();
+WorkerOptions WorkerPool::Completed(WorkerOptions options) {
+  if (options.program.empty()) {
+    options.program = DefaultProgram();
   }
-  if (options_.count == 0) {
-    options_.count = std::max(1u, std::thread::hardware_concurrency());
+  if (options.count == 0) {
+    options.count = std::max(1u, std::thread::hardware_concurrency());
   }
-  if (options_.per_client == 0) {
-    options_.per_client = std::max(1u, options_.count / 2);
+  if (options.per_client == 0) {
+    options.per_client = std::max(1u, options.count / 2);
   }
+  return options;
+}
+
+WorkerPool::WorkerPool(WorkerOptions options)
+    : options_(Completed(std::move(options))), line_(options_.count, options_.per_client) {
   idle_.reserve(options_.count + 1);
 }
 
@@ -246,30 +251,33 @@ std::string WorkerPool::Retire(const Worker& worker, bool kill, SteadyClock::tim
 
 size_t WorkerPool::KeptMax() const { return options_.job_base / 8 * 7; }
 
+WorkerPool::Worker WorkerPool::TakeIdle() {
+  std::lock_guard lock(mutex_);
+  if (idle_.empty()) {
+    return {};
+  }
+  const Worker taken = idle_.back();
+  idle_.pop_back();
+  return taken;
+}
+
 PooledConversion WorkerPool::Convert(std::string_view body, std::string_view content_type,
                                      bool slim, std::chrono::milliseconds wait,
-                                     std::chrono::milliseconds timeout, const std::string& client) {
+                                     std::chrono::milliseconds timeout, const std::string& client,
+                                     const Charge& charge) {
   PooledConversion out;
-  Worker taken;
-  {
-    std::unique_lock lock(mutex_);
-    const unsigned places = options_.count + (body.size() <= options_.small_feed ? 1 : 0);
-    const auto free = [&] {
-      const auto held = by_client_.find(client);
-      return busy_ < places && (held == by_client_.end() || held->second < options_.per_client);
-    };
-    if (!freed_.wait_for(lock, wait, free)) {
-      out.error = "every conversion worker is busy, try again later";
-      return out;
-    }
-    ++by_client_[client];
-    ++busy_;
-    if (!idle_.empty()) {
-      taken = idle_.back();
-      idle_.pop_back();
-    }
+  const SteadyClock::time_point waited = SteadyClock::now() + wait;
+  if (!line_.Enter(client, body.size() <= options_.small_feed, waited, options_.on_queued)) {
+    out.error = "every conversion worker is busy, try again later";
+    return out;
   }
-  Slot slot(*this, client, taken);
+  Slot slot(*this, client, {});
+  // Charged only now: a conversion waiting in line holds nothing.
+  if (charge && !charge(TimeLeft(waited))) {
+    out.error = "the server is busy: no memory free to convert the feed, try again later";
+    return out;
+  }
+  slot.worker = TakeIdle();
   if (slot.worker.pid < 0) {
     try {
       slot.worker = Start();

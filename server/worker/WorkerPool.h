@@ -2,14 +2,14 @@
 #include <sys/types.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "server/worker/ConversionLine.h"
 
 namespace lentix::server {
 
@@ -27,12 +27,15 @@ struct WorkerOptions {
   // Conversions one client may run at once; 0: half the workers, at least one.
   unsigned per_client = 0;
   // Feeds up to this size may also use one more worker, kept for them: a small feed does not
-  // wait for the big ones under way.
-  size_t small_feed = size_t{1} << 20;
+  // wait for the big ones under way, nor for many addresses' medium ones (a 0.9 MB feed takes
+  // seconds on a busy machine). Nineteen in twenty corpus feeds are this small.
+  size_t small_feed = size_t{256} << 10;
   // CPU one conversion may take; 0: its timeout, rounded up to seconds.
   uint32_t cpu_seconds = 0;
   // Called with the worker's process id once it holds a feed; a seam for the tests.
   std::function<void(pid_t)> on_feed_sent;
+  // Called with the client once its conversion waits in line for a place; a seam for the tests.
+  std::function<void(const std::string& client)> on_queued;
 };
 
 enum class ConversionEnd {
@@ -66,12 +69,16 @@ class WorkerPool {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  // Converts the publisher's document in a worker: waits at most `wait` for a free one (and for
-  // `client` to be under its share), then gives the conversion `timeout` of CPU,
+  // What a conversion holds while it runs, taken once it has a place and before its worker: given
+  // what is left of the wait, false when it could not be had in that time.
+  using Charge = std::function<bool(std::chrono::milliseconds left)>;
+
+  // Converts the publisher's document in a worker: waits at most `wait` for a place (in turn,
+  // `client` under its share) and for `charge`, then gives the conversion `timeout` of CPU,
   // WallLimit(timeout) of wall time and ConversionBytes of address space.
   PooledConversion Convert(std::string_view body, std::string_view content_type, bool slim,
                            std::chrono::milliseconds wait, std::chrono::milliseconds timeout,
-                           const std::string& client = {});
+                           const std::string& client = {}, const Charge& charge = {});
   // When a conversion given `timeout` is killed at the latest. The CPU limit bounds the work; on
   // a busy machine a worker also waits for a CPU, and that wait is not its fault.
   static std::chrono::milliseconds WallLimit(std::chrono::milliseconds timeout) {
@@ -91,13 +98,15 @@ class WorkerPool {
                             std::chrono::steady_clock::time_point deadline);
   // A worker that keeps no more than this after a feed converts the next one.
   size_t KeptMax() const;
+  // Options with their defaults filled in.
+  static WorkerOptions Completed(WorkerOptions options);
+  // An idle worker, or none (pid -1) when a new one is to be started.
+  Worker TakeIdle();
 
   WorkerOptions options_;
+  ConversionLine line_;
   std::mutex mutex_;
-  std::condition_variable freed_;
   std::vector<Worker> idle_;
-  unsigned busy_ = 0;                          // conversions under way
-  std::map<std::string, unsigned> by_client_;  // clients converting some
 };
 
 }  // namespace lentix::server

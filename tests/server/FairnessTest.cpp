@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <future>
+#include <mutex>
 
+#include "EventCount.h"
 #include "HeldWorker.h"
 #include "ManualClock.h"
 #include "ServerHarness.h"
 #include "SilentPublisher.h"
 #include "TestPublisher.h"
+#include "server/worker/WorkerPool.h"
 
 namespace lentix::test {
 namespace {
@@ -380,6 +383,112 @@ TEST(FairnessTest, OneAddressHoldsItsShareOfTheWorkers) {
 
   worker.Release(2);
   EXPECT_EQ(Count(FirstAnswers(attacker, 2)).ok, 2);
+}
+
+// Conversions waiting for a worker hold their feeds alone, not what a worker may use: with room
+// for two conversions, several wait while one runs, and another address's fetch still finds room.
+TEST(FairnessTest, ConversionsWaitingForAWorkerHoldNoBudget) {
+  HeldWorker worker;
+  EventCount queued;
+  TestPublisher publisher;
+  const size_t held_size = ServeHeldConversionAndPlain(publisher);
+  server::ServerOptions options = HeldWorkerOptions(worker);
+  server::WorkerOptions& workers = options.service.workers;
+  workers.count = 1;
+  workers.small_feed = 0;  // one worker for all
+  workers.on_queued = queued.Hook();
+  options.service.memory_budget =
+      2 * (held_size + server::ConversionBytes(workers, held_size)) + (64 << 10);
+  ServerHarness server(options);
+
+  std::vector<int> readers = FromAddresses(server.Server().Port(), publisher.Url("/held"),
+                                           {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"});
+  EXPECT_TRUE(worker.WaitHeld());
+  EXPECT_TRUE(queued.WaitFor(3)) << "conversions did not reach the line";
+  auto polite =
+      std::async(std::launch::async, [&] { return server.GetFeed(publisher.Url("/plain")); });
+  EXPECT_TRUE(queued.WaitFor(4)) << "the polite reader's fetch found no room";
+
+  worker.Release(4);
+  const HttpReply served = polite.get();
+  EXPECT_EQ(served.status, 200) << served.body;
+  EXPECT_EQ(Count(FirstAnswers(readers, 4)).ok, 4);
+}
+
+// Medium feeds (0.9 MB) from many addresses: one converts, the others wait for the worker. A
+// small feed from another address takes the worker kept for small feeds at once, and the budget
+// has room for it, which the waiting feeds would fill were they charged while they wait.
+TEST(FairnessTest, ASmallFeedIsConvertedWhileManyAddressesMediumFeedsWait) {
+  HeldWorker worker;
+  EventCount queued;
+  TestPublisher publisher;
+  const size_t held_size = ServeHeldConversionAndPlain(publisher, 900'000);
+  server::ServerOptions options = HeldWorkerOptions(worker);
+  server::WorkerOptions& workers = options.service.workers;
+  workers.count = 1;
+  workers.on_queued = queued.Hook();
+  options.service.memory_budget = 3 * (held_size + server::ConversionBytes(workers, held_size));
+  ServerHarness server(options);
+
+  const std::vector<std::string> addresses = {"127.0.0.2", "127.0.0.3", "127.0.0.4",
+                                              "127.0.0.5", "127.0.0.6", "127.0.0.7"};
+  std::vector<int> medium =
+      FromAddresses(server.Server().Port(), publisher.Url("/held"), addresses);
+  EXPECT_TRUE(worker.WaitHeld());
+  EXPECT_TRUE(queued.WaitFor(static_cast<int>(addresses.size()) - 1));
+  const HttpReply polite = server.GetFeed(publisher.Url("/plain"));
+  EXPECT_EQ(polite.status, 200) << polite.body;
+
+  worker.Release(static_cast<int>(addresses.size()));
+  EXPECT_EQ(Count(FirstAnswers(medium, addresses.size())).ok, static_cast<int>(addresses.size()));
+}
+
+// The client a test thread converts for, for the seams the pool calls on that thread.
+thread_local std::string converting_for;
+
+// Conversions waiting for the one worker get it in turn: clients in the order they came, and a
+// client's second conversion behind the clients that came meanwhile.
+TEST(FairnessTest, ConversionsWaitingForAWorkerAreServedInTurn) {
+  HeldWorker worker;
+  EventCount queued;
+  std::mutex mutex;
+  std::vector<std::string> started;
+  server::WorkerOptions options;
+  options.program = worker.Program();
+  options.count = 1;
+  options.small_feed = 0;
+  options.per_client = 1;
+  options.on_queued = queued.Hook();
+  options.on_feed_sent = [&](pid_t) {
+    std::lock_guard lock(mutex);
+    started.push_back(converting_for);
+  };
+  server::WorkerPool pool(options);
+  std::vector<std::future<server::PooledConversion>> conversions;
+  const auto convert = [&](const std::string& client) {
+    conversions.push_back(std::async(std::launch::async, [&pool, client] {
+      converting_for = client;
+      return pool.Convert(HeldDocument(), "", false, 10min, 10min, client);
+    }));
+  };
+
+  convert("a");
+  EXPECT_TRUE(worker.WaitHeld());
+  const std::vector<std::string> waiting = {"b", "b", "c", "d"};
+  for (size_t i = 0; i < waiting.size(); ++i) {
+    convert(waiting[i]);
+    EXPECT_TRUE(queued.WaitFor(static_cast<int>(i) + 1));
+  }
+  for (size_t i = 0; i < waiting.size(); ++i) {
+    worker.Release();
+    EXPECT_TRUE(worker.WaitHeld());
+  }
+  worker.Release();
+  for (auto& conversion : conversions) {
+    const server::PooledConversion out = conversion.get();
+    EXPECT_EQ(out.end, server::ConversionEnd::Converted) << out.error;
+  }
+  EXPECT_EQ(started, (std::vector<std::string>{"a", "b", "c", "d", "b"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <future>
 
+#include "EventCount.h"
 #include "ServerHarness.h"
 #include "TestPublisher.h"
 #include "server/service/MemoryBudget.h"
@@ -44,6 +45,33 @@ TEST(MemoryBudgetTest, EachClientHasAShare) {
   EXPECT_TRUE(polite.GrowTo(500, 0ms));
   first.ShrinkTo(0);
   EXPECT_TRUE(second.GrowTo(1, 0ms)) << "the share is given back with the bytes";
+}
+
+// Work that waits is served in the order it came: a part that would fit does not go before an
+// earlier one waiting for room, or that one could wait for ever; but a waiter whose client is at
+// its share lets the next go first.
+TEST(MemoryBudgetTest, WaitersAreServedInOrder) {
+  EventCount waits;
+  server::MemoryBudget budget(1000, 600, waits.Hook());
+  server::BudgetShare holder(budget, "holder");
+  ASSERT_TRUE(holder.GrowTo(600, 0ms));
+  auto held_up = std::async(std::launch::async, [&] {
+    server::BudgetShare more(budget, "holder");  // its client at its share
+    return more.GrowTo(100, 1min);
+  });
+  ASSERT_TRUE(waits.WaitFor(1));
+  auto large = std::async(std::launch::async, [&] {
+    server::BudgetShare share(budget, "large");
+    return share.GrowTo(500, 1min);
+  });
+  ASSERT_TRUE(waits.WaitFor(2));
+
+  server::BudgetShare small(budget, "small");
+  EXPECT_FALSE(small.GrowTo(100, 0ms)) << "a later part went before the large one";
+  holder.ShrinkTo(400);  // room for both, the holder under its share
+  EXPECT_TRUE(large.get());
+  EXPECT_TRUE(held_up.get());
+  EXPECT_TRUE(small.GrowTo(100, 0ms));
 }
 
 // Items of `text` bytes each, up to `bytes` in all.
