@@ -126,12 +126,4 @@ WorkerHello EnterSandbox(size_t address_space) {
   return hello;
 }
 
-void LimitCpuFromNow(uint32_t seconds) {
-  rusage used{};
-  getrusage(RUSAGE_SELF, &used);
-  const rlim_t spent = static_cast<rlim_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) + 1;
-  const rlimit limit{spent + seconds, RLIM_INFINITY};
-  setrlimit(RLIMIT_CPU, &limit);
-}
-
 }  // namespace lentix::server

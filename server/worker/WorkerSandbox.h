@@ -13,7 +13,4 @@ namespace lentix::server {
 // the kernel refuses the filter the worker runs under the limits alone; the hello says so.
 WorkerHello EnterSandbox(size_t address_space);
 
-// Gives the next feed `seconds` of CPU from now; the kernel stops the worker past them.
-void LimitCpuFromNow(uint32_t seconds);
-
 }  // namespace lentix::server

@@ -65,7 +65,8 @@ std::string Incompressible(size_t size) {
 std::string QuickGzip(std::string_view data) {
   libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
   std::string out(libdeflate_gzip_compress_bound(compressor, data.size()), '\0');
-  out.resize(libdeflate_gzip_compress(compressor, data.data(), data.size(), out.data(), out.size()));
+  out.resize(
+      libdeflate_gzip_compress(compressor, data.data(), data.size(), out.data(), out.size()));
   libdeflate_free_compressor(compressor);
   return out;
 }
@@ -79,8 +80,8 @@ std::string WithClaimedSize(std::string member, uint32_t claimed) {
 }
 
 TEST(GzipTest, ReadsBackWhatItWroteWhateverTheRatio) {
-  for (const std::string& data : {std::string(), std::string("a"), Incompressible(300'000),
-                                  std::string(kMiB, 'x')}) {
+  for (const std::string& data :
+       {std::string(), std::string("a"), Incompressible(300'000), std::string(kMiB, 'x')}) {
     SCOPED_TRACE(data.size());
     EXPECT_EQ(server::GzipDecompress(server::GzipCompress(data)), data);
     EXPECT_EQ(server::GzipDecompress(server::GzipCompress(data), data.size()), data);
