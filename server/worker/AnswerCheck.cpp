@@ -24,9 +24,6 @@ std::string ConvertedFault(const WorkerAnswer& answer, size_t body, size_t addre
   if (!IsReplyDocumentFor(document, body)) {
     return "its reply is no reply document for this feed";
   }
-  if (answer.title.size() > document.size()) {
-    return "its title is longer than its reply";
-  }
   if (answer.item_count > document.size() / kLeastItemBytes) {
     return "it counts more items than its reply holds";
   }

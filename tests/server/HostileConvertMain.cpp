@@ -62,8 +62,6 @@ const struct {
      }},
     {"lentix-answer-many-items",
      [](const WorkerRequest&, WorkerAnswer& a) { a.item_count = uint64_t{1} << 40; }},
-    {"lentix-answer-long-title",
-     [](const WorkerRequest&, WorkerAnswer& a) { a.title.assign(100'000, 't'); }},
     {"lentix-answer-error-with-items",
      [](const WorkerRequest&, WorkerAnswer& a) {
        a.outcome = lentix::server::WorkerOutcome::NotAFeed;

@@ -208,7 +208,6 @@ TEST(WorkerTest, AnAnswerNoWorkerSendsCostsItsFeedAloneAndRetiresTheWorker) {
       {"lentix-answer-lying-trailer", "its reply is no gzip member it could have made"},
       {"lentix-answer-other-feed", "its reply is no reply document for this feed"},
       {"lentix-answer-many-items", "it counts more items than its reply holds"},
-      {"lentix-answer-long-title", "its title is longer than its reply"},
       {"lentix-answer-error-with-items", "it gives a title or items with no reply"},
       {"lentix-answer-long-error", "its error is longer than"},
   };
