@@ -106,8 +106,13 @@ size_t AddressSpace(pid_t pid) {
   return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
-// A process's CPU time in clock ticks, user and system; nothing when it is gone or has ended.
-std::optional<uint64_t> CpuTicks(pid_t pid) {
+struct ProcessCpu {
+  char state = 0;      // R running, S asleep, ...
+  uint64_t ticks = 0;  // CPU time in clock ticks, user and system
+};
+
+// What /proc says of a process; nothing when it is gone or has ended.
+std::optional<ProcessCpu> ReadCpu(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   std::getline(stat, line);
@@ -117,18 +122,37 @@ std::optional<uint64_t> CpuTicks(pid_t pid) {
     return std::nullopt;
   }
   std::istringstream fields(line.substr(name_end + 1));
-  char state = 0;
-  fields >> state;
+  ProcessCpu cpu;
+  fields >> cpu.state;
   std::string skipped;
   for (int field = 4; field < 14; ++field) {
     fields >> skipped;
   }
   uint64_t user = 0;
   uint64_t system = 0;
-  if (!(fields >> user >> system) || state == 'Z' || state == 'X') {
+  if (!(fields >> user >> system) || cpu.state == 'Z' || cpu.state == 'X') {
     return std::nullopt;
   }
-  return user + system;
+  cpu.ticks = user + system;
+  return cpu;
+}
+
+// Whether a worker that answered when its CPU time was `ticks_at_answer` waits for its next feed:
+// asleep, having spent no more CPU since than the tick its last steps may cross. One still
+// running is given a moment to get to its read; one that computes on never does.
+bool Idle(pid_t pid, uint64_t ticks_at_answer) {
+  constexpr int kLooks = 50;
+  for (int look = 0; look < kLooks; ++look) {
+    const std::optional<ProcessCpu> cpu = ReadCpu(pid);
+    if (!cpu || cpu->ticks > ticks_at_answer + kIdleTicks) {
+      return false;
+    }
+    if (cpu->state == 'S') {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
 }
 
 // Clock ticks in whole seconds, rounded up.
@@ -277,10 +301,10 @@ WorkerPool::Worker WorkerPool::Start(uint32_t cpu_seconds) const {
 }
 
 std::string WorkerPool::Prepare(Worker& worker, size_t body, uint32_t cpu_seconds) const {
-  const std::optional<uint64_t> ticks = worker.pid >= 0 ? CpuTicks(worker.pid) : std::nullopt;
   // One still computing after its answer is not doing this server's work.
-  if (worker.pid >= 0 && (!ticks || *ticks > worker.cpu_at_answer + kIdleTicks ||
-                          CpuSeconds(*ticks) + cpu_seconds >= worker.cpu_hard)) {
+  if (worker.pid >= 0 &&
+      (!Idle(worker.pid, worker.cpu_at_answer) ||
+       CpuSeconds(worker.cpu_at_answer + kIdleTicks) + cpu_seconds >= worker.cpu_hard)) {
     Retire(std::exchange(worker, {}), true, SteadyClock::now());
   }
   if (worker.pid < 0) {
@@ -291,7 +315,8 @@ std::string WorkerPool::Prepare(Worker& worker, size_t body, uint32_t cpu_second
     }
   }
   // Counted from the start of this feed; SIGXCPU at the soft limit says why a worker ended.
-  const rlimit cpu{CpuSeconds(CpuTicks(worker.pid).value_or(0)) + cpu_seconds, worker.cpu_hard};
+  const std::optional<ProcessCpu> used = ReadCpu(worker.pid);
+  const rlimit cpu{CpuSeconds(used ? used->ticks : 0) + cpu_seconds, worker.cpu_hard};
   if (prlimit(worker.pid, RLIMIT_CPU, &cpu, nullptr) != 0) {
     return SystemError("the conversion worker's CPU could not be limited", errno);
   }
@@ -304,10 +329,10 @@ std::string WorkerPool::Prepare(Worker& worker, size_t body, uint32_t cpu_second
 }
 
 bool WorkerPool::Keepable(Worker& worker) const {
-  const std::optional<uint64_t> ticks = CpuTicks(worker.pid);
-  worker.cpu_at_answer = ticks.value_or(0);
+  const std::optional<ProcessCpu> cpu = ReadCpu(worker.pid);
+  worker.cpu_at_answer = cpu ? cpu->ticks : 0;
   // Memory a big feed left would squeeze the next feed's room: such a worker is replaced.
-  return ticks && AddressSpace(worker.pid) <= KeptMax();
+  return cpu && AddressSpace(worker.pid) <= KeptMax();
 }
 
 std::string WorkerPool::Retire(const Worker& worker, bool kill, SteadyClock::time_point deadline) {
