@@ -36,8 +36,8 @@ bool Hold(const std::filesystem::path& folder) {
 
 int main(int /*argc*/, char** argv) {
   const std::filesystem::path folder = std::filesystem::path(argv[0]).parent_path();
-  return lentix::test::ServeRequests([&](const lentix::server::WorkerRequest& request)
-                                         -> std::optional<lentix::server::WorkerAnswer> {
+  return lentix::test::ServeStandIn([&folder](const lentix::server::WorkerRequest& request)
+                                        -> std::optional<lentix::server::WorkerAnswer> {
     if (request.body.find("lentix-held") != std::string::npos && !Hold(folder)) {
       return std::nullopt;
     }

@@ -79,19 +79,21 @@ const struct {
 }  // namespace
 
 int main(int /*argc*/, char** argv) {
-  return lentix::test::ServeRequests(
-      [](const WorkerRequest& request) -> std::optional<WorkerAnswer> {
+  return lentix::test::ServeStandIn(
+      [argv](const WorkerRequest& request) -> std::optional<WorkerAnswer> {
         WorkerAnswer answer = lentix::server::AnswerRequest(request);
         for (const auto& hostile : kAnswers) {
           if (request.body.find(hostile.marker) != std::string::npos) {
             hostile.answer(request, answer);
           }
         }
-        return answer;
-      },
-      [&](const WorkerRequest& request) {
         if (request.body.find("lentix-answer-busy") != std::string::npos) {
+          // Answered here, so that the work goes on after the answer.
+          if (lentix::server::SendAnswer(0, answer) != lentix::server::Transfer::Done) {
+            return std::nullopt;
+          }
           ComputeOn(std::filesystem::path(argv[0]).parent_path());
         }
+        return answer;
       });
 }
