@@ -19,14 +19,6 @@ void AppendLittleEndian32(std::string& out, uint32_t value) {
   }
 }
 
-uint32_t ReadLittleEndian32(std::string_view bytes) {
-  uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) {
-    value = value << 8 | static_cast<unsigned char>(bytes[i]);
-  }
-  return value;
-}
-
 }  // namespace
 
 std::string GzipCompress(std::string_view data) {
@@ -78,7 +70,7 @@ std::optional<std::string> ZopfliGzip(std::string_view data, const std::atomic<b
   return out;
 }
 
-std::string GzipDecompress(std::string_view gzip) {
+std::string GzipDecompress(std::string_view gzip, size_t max_size) {
   if (gzip.size() < 18) {
     throw std::runtime_error("gzip: member too short");
   }
@@ -87,21 +79,32 @@ std::string GzipDecompress(std::string_view gzip) {
   if (!decompressor) {
     throw std::runtime_error("libdeflate: cannot allocate a decompressor");
   }
-  // The trailer's size modulo 2^32; the server's own replies are far below that. Deflate cannot
-  // expand beyond 1032 to 1, so a larger size is a damaged trailer, not a reason to allocate.
-  const uint32_t size_in_trailer = ReadLittleEndian32(gzip.substr(gzip.size() - 4));
-  if (size_in_trailer / 1032 > gzip.size()) {
-    throw std::runtime_error("gzip: impossible size");
-  }
-  std::string out(size_in_trailer, '\0');
-  size_t size = 0;
-  const libdeflate_result result = libdeflate_gzip_decompress(
-      decompressor.get(), gzip.data(), gzip.size(), out.data(), out.size(), &size);
-  if (result != LIBDEFLATE_SUCCESS || size != out.size()) {
+  // The trailer's size is whatever the sender wrote: room grows with the data actually decoded,
+  // and deflate cannot expand beyond 1032 to 1, so the member's own size bounds it too.
+  constexpr size_t kMaxDeflateRatio = 1032;
+  const size_t ceiling = std::min(max_size, gzip.size() * kMaxDeflateRatio);
+  size_t room = std::min(ceiling, gzip.size() * 4);
+  for (;;) {
+    std::string out(room, '\0');
+    size_t used = 0;
+    size_t size = 0;
+    const libdeflate_result result = libdeflate_gzip_decompress_ex(
+        decompressor.get(), gzip.data(), gzip.size(), out.data(), out.size(), &used, &size);
+    if (result == LIBDEFLATE_SUCCESS && used == gzip.size()) {
+      out.resize(size);
+      return out;
+    }
+    if (result == LIBDEFLATE_INSUFFICIENT_SPACE && room < ceiling) {
+      room = room > ceiling / 2 ? ceiling : room * 2;
+      continue;
+    }
+    if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
+      throw std::runtime_error("gzip: the data is larger than " + std::to_string(ceiling) +
+                               " bytes");
+    }
     throw std::runtime_error("gzip: not one well-formed member (libdeflate result " +
                              std::to_string(result) + ")");
   }
-  return out;
 }
 
 }  // namespace lentix::server

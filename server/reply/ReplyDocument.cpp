@@ -53,4 +53,8 @@ std::string BuildSlimDocument(const ReaderFeed& feed, uint64_t original_size) {
   return out;
 }
 
+bool IsReplyDocumentFor(std::string_view document, uint64_t original_size) {
+  return document.starts_with(DocumentHead(original_size)) && document.ends_with(kDocumentTail);
+}
+
 }  // namespace lentix::server

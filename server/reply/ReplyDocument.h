@@ -16,4 +16,7 @@ std::string BuildReplyDocument(const ReaderFeed& feed, uint64_t original_size);
 // description; the channel's own elements and the links are left out.
 std::string BuildSlimDocument(const ReaderFeed& feed, uint64_t original_size);
 
+// Whether `document` has the head and tail of one built above for a feed of `original_size` bytes.
+bool IsReplyDocumentFor(std::string_view document, uint64_t original_size);
+
 }  // namespace lentix::server

@@ -27,7 +27,6 @@ int Serve(size_t address_space) {
       if (ReceiveRequest(kSocket, request) != Transfer::Done) {
         return 0;  // the server closed the socket: time to go
       }
-      LimitCpuFromNow(request.cpu_seconds);
       answer = AnswerRequest(request);
     }
     // What the feed took goes back to the system before the server looks: a worker that keeps

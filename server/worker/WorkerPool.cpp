@@ -17,10 +17,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <utility>
 
+#include "server/worker/AnswerCheck.h"
 #include "server/worker/Sanitizers.h"
 #include "server/worker/WorkerExit.h"
 #include "server/worker/WorkerWire.h"
@@ -33,6 +36,10 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 // A worker loads its libraries and shuts itself in within this time, even on a loaded machine.
 constexpr std::chrono::seconds kStartLimit{30};
+// A worker's CPU over its life: this many feeds' worth, then a new one takes its place.
+constexpr uint64_t kFeedsOfCpuPerWorker = 16;
+// CPU an idle worker may show since its answer: the clock tick its last steps may cross.
+constexpr uint64_t kIdleTicks = 1;
 
 std::string SystemError(const std::string& what, int code) {
   return what + ": " + std::strerror(code);
@@ -102,6 +109,61 @@ size_t AddressSpace(pid_t pid) {
   size_t pages = 0;
   statm >> pages;
   return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+struct ProcessCpu {
+  char state = 0;      // R running, S asleep, ...
+  uint64_t ticks = 0;  // CPU time in clock ticks, user and system
+};
+
+// What /proc says of a process; nothing when it is gone or has ended.
+std::optional<ProcessCpu> ReadCpu(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The program's name comes in parentheses and may hold anything: fields are counted after it.
+  const size_t name_end = line.rfind(')');
+  if (name_end == std::string::npos) {
+    return std::nullopt;
+  }
+  std::istringstream fields(line.substr(name_end + 1));
+  ProcessCpu cpu;
+  fields >> cpu.state;
+  std::string skipped;
+  for (int field = 4; field < 14; ++field) {
+    fields >> skipped;
+  }
+  uint64_t user = 0;
+  uint64_t system = 0;
+  if (!(fields >> user >> system) || cpu.state == 'Z' || cpu.state == 'X') {
+    return std::nullopt;
+  }
+  cpu.ticks = user + system;
+  return cpu;
+}
+
+// Whether a worker that answered when its CPU time was `ticks_at_answer` waits for its next feed:
+// asleep, having spent no more CPU since than the tick its last steps may cross. One still
+// running is given a moment to get to its read; one that computes on never does.
+bool Idle(pid_t pid, uint64_t ticks_at_answer) {
+  constexpr int kLooks = 50;
+  for (int look = 0; look < kLooks; ++look) {
+    const std::optional<ProcessCpu> cpu = ReadCpu(pid);
+    if (!cpu || cpu->ticks > ticks_at_answer + kIdleTicks) {
+      return false;
+    }
+    if (cpu->state == 'S') {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// Clock ticks in whole seconds, rounded up.
+uint64_t CpuSeconds(uint64_t ticks) {
+  const auto per_second = static_cast<uint64_t>(sysconf(_SC_CLK_TCK));
+  return (ticks + per_second - 1) / per_second;
 }
 
 // Ends a worker at once, for the slot's destructor: nothing here throws.
@@ -185,7 +247,7 @@ WorkerPool::~WorkerPool() {
   }
 }
 
-WorkerPool::Worker WorkerPool::Start() const {
+WorkerPool::Worker WorkerPool::Start(uint32_t cpu_seconds) const {
   int sockets[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
     throw std::runtime_error(SystemError("no socket for a conversion worker", errno));
@@ -232,7 +294,50 @@ WorkerPool::Worker WorkerPool::Start() const {
                              Retire(worker, true, deadline));
   }
   ReportSandbox(hello);
+  // Set from here: a worker cannot raise it, and cannot be given more once it is lower.
+  worker.cpu_hard = kFeedsOfCpuPerWorker * cpu_seconds + 1;
+  const rlimit cpu{worker.cpu_hard, worker.cpu_hard};
+  if (prlimit(worker.pid, RLIMIT_CPU, &cpu, nullptr) != 0) {
+    const int code = errno;
+    KillWorker(worker.pid, worker.socket);
+    throw std::runtime_error(SystemError("the conversion worker's CPU could not be limited", code));
+  }
   return worker;
+}
+
+std::string WorkerPool::Prepare(Worker& worker, size_t body, uint32_t cpu_seconds) const {
+  // One still computing after its answer is not doing this server's work.
+  if (worker.pid >= 0 &&
+      (!Idle(worker.pid, worker.cpu_at_answer) ||
+       CpuSeconds(worker.cpu_at_answer + kIdleTicks) + cpu_seconds >= worker.cpu_hard)) {
+    Retire(std::exchange(worker, {}), true, SteadyClock::now());
+  }
+  if (worker.pid < 0) {
+    try {
+      worker = Start(cpu_seconds);
+    } catch (const std::runtime_error& e) {
+      return e.what();
+    }
+  }
+  // Counted from the start of this feed; SIGXCPU at the soft limit says why a worker ended.
+  const std::optional<ProcessCpu> used = ReadCpu(worker.pid);
+  const rlimit cpu{CpuSeconds(used ? used->ticks : 0) + cpu_seconds, worker.cpu_hard};
+  if (prlimit(worker.pid, RLIMIT_CPU, &cpu, nullptr) != 0) {
+    return SystemError("the conversion worker's CPU could not be limited", errno);
+  }
+  // The soft limit is this feed's; the worker's filter keeps it from raising it.
+  const rlimit feed_limit{ConversionBytes(options_, body), options_.address_space};
+  if (!kSanitizedBuild && prlimit(worker.pid, RLIMIT_AS, &feed_limit, nullptr) != 0) {
+    return SystemError("the conversion worker's address space could not be limited", errno);
+  }
+  return {};
+}
+
+bool WorkerPool::Keepable(Worker& worker) const {
+  const std::optional<ProcessCpu> cpu = ReadCpu(worker.pid);
+  worker.cpu_at_answer = cpu ? cpu->ticks : 0;
+  // Memory a big feed left would squeeze the next feed's room: such a worker is replaced.
+  return cpu && AddressSpace(worker.pid) <= KeptMax();
 }
 
 std::string WorkerPool::Retire(const Worker& worker, bool kill, SteadyClock::time_point deadline) {
@@ -278,49 +383,40 @@ PooledConversion WorkerPool::Convert(std::string_view body, std::string_view con
     return out;
   }
   slot.worker = TakeIdle();
-  if (slot.worker.pid < 0) {
-    try {
-      slot.worker = Start();
-    } catch (const std::runtime_error& e) {
-      // No worker is an outcome of this conversion (Unavailable), not the server's failure.
-      out.error = e.what();
-      return out;
-    }
-  }
-  // The soft limit is this feed's; the worker's filter keeps it from raising it.
-  const rlimit feed_limit{ConversionBytes(options_, body.size()), options_.address_space};
-  if (!kSanitizedBuild && prlimit(slot.worker.pid, RLIMIT_AS, &feed_limit, nullptr) != 0) {
-    out.error = SystemError("the conversion worker's address space could not be limited", errno);
-    return out;
-  }
-  const SteadyClock::time_point deadline = SteadyClock::now() + WallLimit(timeout);
   const auto timeout_seconds = std::chrono::ceil<std::chrono::seconds>(timeout).count();
   const uint32_t cpu_seconds =
       options_.cpu_seconds ? options_.cpu_seconds : static_cast<uint32_t>(timeout_seconds);
-  Transfer sent =
-      SendRequest(slot.worker.socket, {content_type, body, slim, cpu_seconds}, deadline);
+  if (std::string why = Prepare(slot.worker, body.size(), cpu_seconds); !why.empty()) {
+    // No worker is an outcome of this conversion (Unavailable), not the server's failure.
+    out.error = std::move(why);
+    return out;
+  }
+  const SteadyClock::time_point deadline = SteadyClock::now() + WallLimit(timeout);
+  Transfer sent = SendRequest(slot.worker.socket, {content_type, body, slim}, deadline);
   if (sent == Transfer::Done && options_.on_feed_sent) {
     options_.on_feed_sent(slot.worker.pid);
   }
   WorkerAnswer answer;
-  // Whatever the worker sends, it cannot be larger than this.
-  const size_t max_payload = 16 * body.size() + (size_t{1} << 20);
+  // The worker held whatever it sends within this address space.
+  const size_t max_payload = ConversionBytes(options_, body.size());
   const Transfer received = sent == Transfer::Done
                                 ? ReceiveAnswer(slot.worker.socket, answer, max_payload, deadline)
                                 : sent;
-  if (received != Transfer::Done) {
+  const std::string fault =
+      received == Transfer::Done ? AnswerFault(answer, body.size(), max_payload) : std::string();
+  if (received != Transfer::Done || !fault.empty()) {
     // A worker that went away tells why by how it ended; one that is late or talks nonsense is
     // killed, and that is why.
     const std::string ended =
         Retire(std::exchange(slot.worker, {}), received != Transfer::Closed, deadline);
     out.end = ConversionEnd::Stopped;
-    out.error = received == Transfer::Late      ? "it took too long"
-                : received == Transfer::Invalid ? "it sent an answer no worker sends"
-                                                : ended;
+    out.error = received == Transfer::Late ? "it took too long"
+                : received == Transfer::Invalid || !fault.empty()
+                    ? "it sent an answer no worker sends" + (fault.empty() ? "" : ": " + fault)
+                    : ended;
     return out;
   }
-  // Memory a big feed left would squeeze the next feed's room: such a worker is replaced.
-  slot.keep = AddressSpace(slot.worker.pid) <= KeptMax();
+  slot.keep = Keepable(slot.worker);
   switch (answer.outcome) {
     case WorkerOutcome::Converted:
       out.end = ConversionEnd::Converted;

@@ -89,10 +89,19 @@ class WorkerPool {
   struct Worker {
     pid_t pid = -1;
     int socket = -1;
+    uint64_t cpu_hard = 0;       // its CPU hard limit in seconds, set when it started
+    uint64_t cpu_at_answer = 0;  // its CPU time in clock ticks when it last answered
   };
   class Slot;
-  // A started worker. Throws std::runtime_error naming the cause when none can be started.
-  Worker Start() const;
+  // A started worker whose CPU hard limit allows a number of feeds of `cpu_seconds`. Throws
+  // std::runtime_error naming the cause when none can be started.
+  Worker Start(uint32_t cpu_seconds) const;
+  // Makes `worker` ready for a feed of `body` bytes given `cpu_seconds` of CPU: one that is not
+  // idle or has spent its CPU is retired, a new one started when needed, and its limits set for
+  // this feed. Empty when it is ready, else why not.
+  std::string Prepare(Worker& worker, size_t body, uint32_t cpu_seconds) const;
+  // Whether a worker that has just answered may convert another feed; notes its CPU time.
+  bool Keepable(Worker& worker) const;
   // Ends a worker for good (killing it first when `kill`) and tells why it ended.
   static std::string Retire(const Worker& worker, bool kill,
                             std::chrono::steady_clock::time_point deadline);

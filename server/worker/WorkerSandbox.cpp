@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "server/worker/CharsetModules.h"
 #include "server/worker/Sanitizers.h"
 
 namespace lentix::server {
@@ -26,56 +27,41 @@ std::string SetLimit(int resource, rlim_t value) {
                                           : SystemError("a limit was refused", errno);
 }
 
-// The filter itself; an empty text when it is in force, else why not.
-std::string FilterSystemCalls() {
+// The filter itself; an empty text when it is in force, else why not. Files are opened for
+// reading only, and when Landlock does not confine them to the charset modules, not at all.
+std::string FilterSystemCalls(bool files_confined) {
   std::unique_ptr<void, void (*)(scmp_filter_ctx)> filter(seccomp_init(SCMP_ACT_KILL_PROCESS),
                                                           &seccomp_release);
   if (!filter) {
     return "the system-call filter could not be made";
   }
   static constexpr int kAllowed[] = {
-      SCMP_SYS(read),
-      SCMP_SYS(write),
-      SCMP_SYS(readv),
-      SCMP_SYS(writev),
-      SCMP_SYS(recvfrom),
-      SCMP_SYS(sendto),
-      SCMP_SYS(poll),
-      SCMP_SYS(ppoll),
-      SCMP_SYS(close),
-      SCMP_SYS(fstat),
-      SCMP_SYS(newfstatat),
-      SCMP_SYS(lseek),
-      SCMP_SYS(pread64),
-      SCMP_SYS(mmap),
-      SCMP_SYS(munmap),
-      SCMP_SYS(mremap),
-      SCMP_SYS(mprotect),
-      SCMP_SYS(brk),
-      SCMP_SYS(madvise),
-      SCMP_SYS(futex),
-      SCMP_SYS(getrandom),
-      SCMP_SYS(clock_gettime),
-      SCMP_SYS(getrusage),
-      SCMP_SYS(getpid),
-      SCMP_SYS(gettid),
-      SCMP_SYS(tgkill),
-      SCMP_SYS(rt_sigprocmask),
-      SCMP_SYS(rt_sigreturn),
-      SCMP_SYS(restart_syscall),
-      SCMP_SYS(exit),
-      SCMP_SYS(exit_group),
+      SCMP_SYS(read),         SCMP_SYS(write),
+      SCMP_SYS(readv),        SCMP_SYS(writev),
+      SCMP_SYS(recvfrom),     SCMP_SYS(sendto),
+      SCMP_SYS(poll),         SCMP_SYS(ppoll),
+      SCMP_SYS(close),        SCMP_SYS(fstat),
+      SCMP_SYS(newfstatat),   SCMP_SYS(lseek),
+      SCMP_SYS(pread64),      SCMP_SYS(mmap),
+      SCMP_SYS(munmap),       SCMP_SYS(mremap),
+      SCMP_SYS(mprotect),     SCMP_SYS(brk),
+      SCMP_SYS(madvise),      SCMP_SYS(futex),
+      SCMP_SYS(getrandom),    SCMP_SYS(clock_gettime),
+      SCMP_SYS(getrusage),    SCMP_SYS(getpid),
+      SCMP_SYS(gettid),       SCMP_SYS(rt_sigprocmask),
+      SCMP_SYS(rt_sigreturn), SCMP_SYS(restart_syscall),
+      SCMP_SYS(exit),         SCMP_SYS(exit_group),
   };
   for (const int call : kAllowed) {
     if (const int rc = seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, call, 0); rc < 0) {
       return SystemError("the system-call filter refused a rule", -rc);
     }
   }
-  // Files opened for reading only: the decoder loads its character-set modules on demand.
+  // Files for reading only: the decoder loads its character-set modules on demand.
   constexpr scmp_datum_t kWriting = O_ACCMODE | O_CREAT | O_TRUNC | O_APPEND | O_TMPFILE;
-  // Its own limits: read, and the CPU limit set per feed; the address space per feed is the
-  // server's to set, so a worker cannot raise it.
+  // Its own limits, read only: the server sets them. Signals to itself alone (abort()).
   constexpr scmp_arg_cmp kSelf{0, SCMP_CMP_EQ, 0, 0};
+  const scmp_arg_cmp own_process{0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(getpid()), 0};
   const struct {
     int call;
     unsigned count;
@@ -83,11 +69,20 @@ std::string FilterSystemCalls() {
   } allowed_when[] = {
       {SCMP_SYS(openat), 1, {{2, SCMP_CMP_MASKED_EQ, kWriting, O_RDONLY}}},
       {SCMP_SYS(prlimit64), 2, {kSelf, {2, SCMP_CMP_EQ, 0, 0}}},
-      {SCMP_SYS(prlimit64), 2, {kSelf, {1, SCMP_CMP_EQ, RLIMIT_CPU, 0}}},
+      {SCMP_SYS(tgkill), 1, {own_process}},
   };
   for (const auto& rule : allowed_when) {
+    if (rule.call == SCMP_SYS(openat) && !files_confined) {
+      continue;
+    }
     if (const int rc = seccomp_rule_add_array(filter.get(), SCMP_ACT_ALLOW, rule.call, rule.count,
                                               rule.allowed);
+        rc < 0) {
+      return SystemError("the system-call filter refused a rule", -rc);
+    }
+  }
+  if (!files_confined) {
+    if (const int rc = seccomp_rule_add(filter.get(), SCMP_ACT_ERRNO(EACCES), SCMP_SYS(openat), 0);
         rc < 0) {
       return SystemError("the system-call filter refused a rule", -rc);
     }
@@ -100,7 +95,7 @@ std::string FilterSystemCalls() {
 
 }  // namespace
 
-WorkerHello EnterSandbox(size_t address_space) {
+WorkerHello EnterSandbox(size_t address_space, bool landlock) {
   // Sanitizer reports go to the server's log, so such a build keeps stderr.
   close_range(1, 1, 0);
   close_range(kSanitizedBuild ? 3 : 2, ~0U, 0);
@@ -121,17 +116,14 @@ WorkerHello EnterSandbox(size_t address_space) {
   if (!hello.note.empty()) {
     return hello;
   }
-  hello.note = FilterSystemCalls();
+  // Files: Landlock where the kernel has it; else the common modules now and no file later.
+  const bool files_confined = landlock && ConfineFilesToCharsetModules().empty();
+  if (!files_confined) {
+    LoadCommonCharsetModules();
+  }
+  hello.note = FilterSystemCalls(files_confined);
   hello.filtered = hello.note.empty();
   return hello;
-}
-
-void LimitCpuFromNow(uint32_t seconds) {
-  rusage used{};
-  getrusage(RUSAGE_SELF, &used);
-  const rlim_t spent = static_cast<rlim_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) + 1;
-  const rlimit limit{spent + seconds, RLIM_INFINITY};
-  setrlimit(RLIMIT_CPU, &limit);
 }
 
 }  // namespace lentix::server

@@ -133,7 +133,6 @@ Transfer SendRequest(int fd, const WorkerRequestView& request, Deadline deadline
   Put<uint64_t>(head, request.body.size());
   Put<uint32_t>(head, static_cast<uint32_t>(request.content_type.size()));
   Put<uint8_t>(head, request.slim ? 1 : 0);
-  Put<uint32_t>(head, request.cpu_seconds);
   head += request.content_type;
   return InOrder([&] { return WriteAll(fd, head, deadline); },
                  [&] { return WriteAll(fd, request.body, deadline); });
@@ -146,7 +145,6 @@ Transfer ReceiveRequest(int fd, WorkerRequest& request) {
   uint8_t slim = 0;
   return InOrder([&] { return Get(fd, body_size, kNone); },
                  [&] { return Get(fd, type_size, kNone); }, [&] { return Get(fd, slim, kNone); },
-                 [&] { return Get(fd, request.cpu_seconds, kNone); },
                  [&] {
                    request.slim = slim != 0;
                    return GetText(fd, request.content_type, type_size, kMaxShortText, kNone);

@@ -18,7 +18,6 @@ struct WorkerRequest {
   std::string content_type;
   std::string body;
   bool slim = true;
-  uint32_t cpu_seconds = 0;  // CPU this feed may take
 };
 
 // The server's side of a request: the document stays where it is.
@@ -26,7 +25,6 @@ struct WorkerRequestView {
   std::string_view content_type;
   std::string_view body;
   bool slim = true;
-  uint32_t cpu_seconds = 0;
 };
 
 enum class WorkerOutcome : uint8_t { Converted, NotAFeed, Failed };

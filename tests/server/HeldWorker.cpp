@@ -25,9 +25,9 @@ int OpenFifo(const std::filesystem::path& path) {
 
 }  // namespace
 
-HeldWorker::HeldWorker()
+HeldWorker::HeldWorker(const std::string& program)
     : started_(OpenFifo(folder_ / "started")), proceed_(OpenFifo(folder_ / "proceed")) {
-  std::filesystem::create_symlink(LENTIX_HELD_CONVERT_BINARY, Program());
+  std::filesystem::create_symlink(program, Program());
 }
 
 HeldWorker::~HeldWorker() {

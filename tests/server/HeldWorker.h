@@ -11,7 +11,8 @@ namespace lentix::test {
 // until the test releases it, and tells the test each time one starts being held.
 class HeldWorker {
  public:
-  HeldWorker();
+  // `program` is the worker started from the folder (hostile-convert also tells through it).
+  explicit HeldWorker(const std::string& program = LENTIX_HELD_CONVERT_BINARY);
   ~HeldWorker();
   HeldWorker(const HeldWorker&) = delete;
   HeldWorker& operator=(const HeldWorker&) = delete;

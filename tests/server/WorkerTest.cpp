@@ -5,8 +5,11 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <new>
+#include <vector>
 
+#include "HeldWorker.h"
 #include "ServerHarness.h"
 #include "TestPublisher.h"
 #include "server/worker/Sanitizers.h"
@@ -173,6 +176,93 @@ TEST(WorkerTest, AConversionThatThrowsGivesItsPlaceBack) {
   EXPECT_THROW(pool.Convert(RssWithDescription("d"), "", false, 0ms, 10s), std::bad_alloc);
   const server::PooledConversion next = pool.Convert(RssWithDescription("d"), "", false, 0ms, 10s);
   EXPECT_EQ(next.end, server::ConversionEnd::Converted) << next.error;
+}
+
+// The workers the server sent feeds to, in order.
+class SentTo {
+ public:
+  void Watch(server::WorkerOptions& options) {
+    options.on_feed_sent = [this](pid_t worker) {
+      std::lock_guard lock(mutex_);
+      pids_.push_back(worker);
+    };
+  }
+  std::vector<pid_t> Pids() {
+    std::lock_guard lock(mutex_);
+    return pids_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<pid_t> pids_;
+};
+
+// A worker may have been taken over by what it read: an answer it could not have made costs its
+// feed alone, and the next feed goes to a new worker.
+TEST(WorkerTest, AnAnswerNoWorkerSendsCostsItsFeedAloneAndRetiresTheWorker) {
+  const struct {
+    const char* marker;
+    const char* fault;
+  } cases[] = {
+      {"lentix-answer-not-gzip", "its reply is no gzip member it could have made"},
+      {"lentix-answer-lying-trailer", "its reply is no gzip member it could have made"},
+      {"lentix-answer-other-feed", "its reply is no reply document for this feed"},
+      {"lentix-answer-many-items", "it counts more items than its reply holds"},
+      {"lentix-answer-error-with-items", "it gives a title or items with no reply"},
+      {"lentix-answer-long-error", "its error is longer than"},
+  };
+  TestPublisher publisher;
+  server::ServerOptions options = OneWorker();
+  options.service.workers.program = LENTIX_HOSTILE_CONVERT_BINARY;
+  SentTo sent;
+  sent.Watch(options.service.workers);
+  ServerHarness server(options);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.marker);
+    Route hostile;
+    hostile.body = RssWithDescription(c.marker);
+    publisher.Serve(std::string("/") + c.marker, hostile);
+    Route good;
+    good.body = RssWithDescription("fine");
+    publisher.Serve(std::string("/after-") + c.marker, good);
+    const HttpReply reply = server.GetFeed(publisher.Url(std::string("/") + c.marker));
+    EXPECT_EQ(reply.status, 502) << reply.body;
+    EXPECT_NE(reply.body.find(std::string("the conversion was stopped: it sent an answer no worker "
+                                          "sends: ") +
+                              c.fault),
+              std::string::npos)
+        << reply.body;
+    EXPECT_EQ(server.GetFeed(publisher.Url(std::string("/after-") + c.marker)).status, 200);
+    const std::vector<pid_t> pids = sent.Pids();
+    ASSERT_GE(pids.size(), 2u);
+    EXPECT_NE(pids[pids.size() - 2], pids.back()) << "the worker that misbehaved was kept";
+  }
+}
+
+// A worker that keeps computing once it has answered is not idle: the next feed gets a new one
+// with its own CPU, not the busy one and its spent CPU.
+TEST(WorkerTest, AWorkerBusyAfterItsAnswerIsNotReused) {
+  HeldWorker folder(LENTIX_HOSTILE_CONVERT_BINARY);
+  TestPublisher publisher;
+  Route busy;
+  busy.body = RssWithDescription("lentix-answer-busy");
+  publisher.Serve("/busy", busy);
+  Route good;
+  good.body = RssWithDescription("fine");
+  publisher.Serve("/good", good);
+  server::ServerOptions options = OneWorker();
+  options.service.workers.program = folder.Program();
+  SentTo sent;
+  sent.Watch(options.service.workers);
+  ServerHarness server(options);
+  EXPECT_EQ(server.GetFeed(publisher.Url("/busy")).status, 200);
+  ASSERT_TRUE(folder.WaitHeld()) << "the worker did not keep computing";
+  const HttpReply next = server.GetFeed(publisher.Url("/good"));
+  EXPECT_EQ(next.status, 200) << next.body;
+  const std::vector<pid_t> pids = sent.Pids();
+  ASSERT_EQ(pids.size(), 2u);
+  EXPECT_NE(pids[0], pids[1]);
+  EXPECT_NE(kill(pids[0], 0), 0) << "the busy worker is still there";
 }
 
 }  // namespace
