@@ -10,6 +10,7 @@
 
 #include "app/Dialogs.h"
 #include "app/Forms.h"
+#include "app/ScreenHelpers.h"
 #include "codec/ReplyCodec.h"
 #include "common/CauseLog.h"
 #include "config/IniFile.h"
@@ -31,20 +32,25 @@ namespace {
 // How long the device may take to bring the data connection up before the request goes out.
 constexpr int kNetworkWaitMs = 5000;
 
-double CostPerKb() {
+}  // namespace
+
+double TForm2::CostPerKb() {
   const TIniFile settings(SettingsFilePath());
   return settings.SectionHasKeys("sito") ? settings.ReadNumber("sito", "costo", 0) : 0;
 }
 
-}  // namespace
-
 void TForm2::StartDownload(const std::string& feedName) {
-  ReplyData.clear();
   const TIniFile settings(SettingsFilePath());
-  const std::string serverUrl = settings.ReadText("sito", "url", "");
-  const RequestTarget target =
-      SplitRequestUrl(BuildRequestUrl(serverUrl, settings.ReadText("urls", feedName, "")));
-  const std::string headerLine = RepeatHeaderLine(serverUrl, feedName);
+  articleRequested_ = false;
+  SendToServer(settings.ReadText("sito", "url", ""), settings.ReadText("urls", feedName, ""),
+               feedName, feedName);
+}
+
+void TForm2::SendToServer(const std::string& serverUrl, const std::string& query,
+                          const std::string& copyName, const std::string& shownName) {
+  ReplyData.clear();
+  const RequestTarget target = SplitRequestUrl(BuildRequestUrl(serverUrl, query));
+  const std::string headerLine = RepeatHeaderLine(serverUrl, copyName);
   HTTPClient->SetHeaderLine(QString::fromStdString(headerLine));
   announcedCopy_ = !headerLine.empty();
   requestedServer_ = serverUrl;
@@ -52,9 +58,9 @@ void TForm2::StartDownload(const std::string& feedName) {
   HTTPClient->SetURI(QString::fromStdString(target.path));
   HTTPClient->SetPort(target.port);
   HTTPClient->SetTls(target.tls);
-  requestedFeed_ = feedName;
+  requestedFeed_ = copyName;
   ProgressBar1->setValue(0);
-  Label1->setText(QStringLiteral("downloading.... ") + QString::fromStdString(feedName));
+  Label1->setText(QStringLiteral("downloading.... ") + QString::fromStdString(shownName));
   CurrentDevice().ConnectToNetwork(kNetworkWaitMs);
   HTTPClient->SendRequest();
 }
@@ -83,17 +89,27 @@ int TForm2::HTTPClientInput(const QByteArray& block) {
   return static_cast<int>(block.size());
 }
 
+std::string TForm2::TakeReplyDocument(std::uint64_t& fullSize) {
+  std::string document = RepeatDocument(ReplyData, announcedCopy_, requestedFeed_);
+  // A decoded reply has no gzip trailer: the document's own size stands in for it.
+  fullSize = document != ReplyData ? document.size()
+             : ContentLength != 0  ? GzipTrailerSize(ReplyData, ContentLength)
+                                   : 0;
+  if (ContentLength == 0) {
+    ContentLength = static_cast<std::int64_t>(ReplyData.size());
+  }
+  return document;
+}
+
 void TForm2::HTTPClientDoneInput() {
+  if (articleRequested_) {
+    ArticleDoneInput();
+    return;
+  }
   const double costPerKb = CostPerKb();
   try {
-    const std::string document = RepeatDocument(ReplyData, announcedCopy_, requestedFeed_);
-    // A decoded reply has no gzip trailer: the document's own size stands in for it.
-    std::uint64_t fullSize = document != ReplyData ? document.size()
-                             : ContentLength != 0  ? GzipTrailerSize(ReplyData, ContentLength)
-                                                   : 0;
-    if (ContentLength == 0) {
-      ContentLength = static_cast<std::int64_t>(ReplyData.size());
-    }
+    std::uint64_t fullSize = 0;
+    const std::string document = TakeReplyDocument(fullSize);
     int documentSize = 0;
     FeedRead read{FeedReadResult::Unreadable, {}};
     Form5->ChangeItems([&](FeedItemList& items) {
@@ -119,6 +135,11 @@ void TForm2::HTTPClientDoneInput() {
   HTTPClient->Disconnect();
 }
 
-void TForm2::HTTPClientError(const QString& message) { CurrentDialogs().ShowError(message); }
+void TForm2::HTTPClientError(const QString& message) {
+  CurrentDialogs().ShowError(message);
+  if (articleRequested_) {
+    BringToFront(*Form5, Form5->titoli);
+  }
+}
 
 }  // namespace lentix

@@ -2,6 +2,7 @@
 #include <QRect>
 #include <QStyle>
 #include <QWidget>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -51,6 +52,12 @@ class TForm2 : public QWidget {
   void HTTPClientDoneInput();
   void HTTPClientError(const QString& message);
 
+  // The whole article of the reading screen's item at index, from the named feed
+  // (feeds/ArticleDownload.cpp): from its offline copy when the user chooses so, otherwise
+  // downloaded with this screen's progress bar and savings report. It opens in the full text view
+  // over the reading screen; failures show "errore" and return to the item.
+  void StartArticleDownload(const std::string& feedName, std::size_t index);
+
   // The reading screen's item list: filled from a feed document ("error reading feeds RSS" when
   // it is unreadable; false and nothing changed when the file is missing), emptied, and the text
   // of one item appended to the reading screen's text area.
@@ -67,7 +74,19 @@ class TForm2 : public QWidget {
   // The question about the feed's offline copy; false when the user chose to read the copy.
   bool OfflinePrompt(const std::string& feedName);
   void StartDownload(const std::string& feedName);
+  // Sends "core.php?" + query to the server; the reply is stored under copyName (OfflineCopyPath),
+  // and the label says that shownName is downloading.
+  void SendToServer(const std::string& serverUrl, const std::string& query,
+                    const std::string& copyName, const std::string& shownName);
+  // The document the complete reply stands for, and the full size its gzip trailer or its decoding
+  // gives; ContentLength becomes the bytes received when the head gave none.
+  std::string TakeReplyDocument(std::uint64_t& fullSize);
+  static double CostPerKb();
   void ShowReadingScreen();
+  // The end of an article's reply (feeds/ArticleDownload.cpp).
+  void ArticleDoneInput();
+  // Reads the article's offline copy and opens it; "errore" when it cannot be read.
+  void OpenArticleCopy(const std::string& copyName);
 
   // The reply body received so far, and the Content-Length of its head (0 when absent).
   std::string ReplyData;
@@ -77,6 +96,8 @@ class TForm2 : public QWidget {
   // The server it went to, and whether the request said which copy the reader holds.
   std::string requestedServer_;
   bool announcedCopy_ = false;
+  // Whether the running request asks for an article rather than a feed.
+  bool articleRequested_ = false;
 };
 
 }  // namespace lentix
