@@ -32,20 +32,10 @@ constexpr std::size_t kArticleItems = 1;
 
 void ReturnToItem() { BringToFront(*Form5, Form5->titoli); }
 
-// Shows the article over the reading screen once the handler that got it has returned, so the
-// full text view's modal display does not run inside the HTTP client's event. Back leads to the
-// item, also when the feed choice screen, which showed the progress, was still the active window
-// when the view opened.
+// Shows the article over the reading screen once the handler that got it has returned.
 void OpenArticle(const TMyRSSitem& article) {
-  const QString text =
-      TForm5::ItemHeading(article.Title()) + QString::fromStdString(article.Description());
-  QMetaObject::invokeMethod(
-      Form5,
-      [text] {
-        Form5->ShowFullText(text);
-        ReturnToItem();
-      },
-      Qt::QueuedConnection);
+  Form5->ShowFullTextSoon(TForm5::ItemHeading(article.Title()) +
+                          QString::fromStdString(article.Description()));
 }
 
 void ShowArticleFailure(const std::string& what, const std::string& cause) {

@@ -11,6 +11,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/EmbeddedImages.h"
 #include "app/Forms.h"
@@ -173,6 +174,16 @@ void TForm5::ShowFullText(const QString& text) {
   Form6->Memo1->setPlainText(text);
   Form6->Memo1->moveCursor(QTextCursor::Start);
   ExecOver(*Form6, *this);
+}
+
+void TForm5::ShowFullTextSoon(const QString& text) {
+  pendingFullText_ = text;
+  QMetaObject::invokeMethod(this, "ShowPendingFullText", Qt::QueuedConnection);
+}
+
+void TForm5::ShowPendingFullText() {
+  ShowFullText(std::exchange(pendingFullText_, QString()));
+  BringToFront(*this, titoli);
 }
 
 QString TForm5::ItemHeading(const std::string& title) {

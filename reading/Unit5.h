@@ -54,6 +54,10 @@ class TForm5 : public QWidget {
   static QString ItemHeading(const std::string& title);
   // Brings this screen back with the item shown, and opens text in the full text view over it.
   void ShowFullText(const QString& text);
+  // The same once the running event handler has returned, so that the view's modal display does
+  // not run inside another component's event (the end of a download). Back then leads to this
+  // screen with its item, also when another screen was still the active window at the start.
+  void ShowFullTextSoon(const QString& text);
 
   // The items the title list shows; this screen owns them.
   const FeedItemList& Items() const { return items_; }
@@ -66,9 +70,12 @@ class TForm5 : public QWidget {
 
  private:
   void ReadArticleCaption();
+  // Called through the event loop by ShowFullTextSoon.
+  Q_INVOKABLE void ShowPendingFullText();
 
   FeedItemList items_;
   QString articleCaption_ = QString::fromUtf8(kArticleCaption);
+  QString pendingFullText_;
   // The row whose article control the press went down on (-1: none), so that the click that
   // follows on that row opens the article.
   int articlePress_ = -1;
