@@ -89,6 +89,10 @@ void TForm2::OpenArticleCopy(const std::string& copyName) {
   OpenArticle(article.ItemAt(0));
 }
 
+void TForm2::ArticleError(const std::string& message) {
+  ShowArticleFailure("article " + requestedFeed_, message);
+}
+
 void TForm2::ArticleDoneInput() {
   const double costPerKb = CostPerKb();
   FeedItemList article;

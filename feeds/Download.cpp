@@ -10,7 +10,6 @@
 
 #include "app/Dialogs.h"
 #include "app/Forms.h"
-#include "app/ScreenHelpers.h"
 #include "codec/ReplyCodec.h"
 #include "common/CauseLog.h"
 #include "config/IniFile.h"
@@ -136,10 +135,11 @@ void TForm2::HTTPClientDoneInput() {
 }
 
 void TForm2::HTTPClientError(const QString& message) {
-  CurrentDialogs().ShowError(message);
   if (articleRequested_) {
-    BringToFront(*Form5, Form5->titoli);
+    ArticleError(message.toStdString());
+    return;
   }
+  CurrentDialogs().ShowError(message);
 }
 
 }  // namespace lentix

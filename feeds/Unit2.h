@@ -83,8 +83,9 @@ class TForm2 : public QWidget {
   std::string TakeReplyDocument(std::uint64_t& fullSize);
   static double CostPerKb();
   void ShowReadingScreen();
-  // The end of an article's reply (feeds/ArticleDownload.cpp).
+  // The end of an article's reply, and its failure on the way (feeds/ArticleDownload.cpp).
   void ArticleDoneInput();
+  void ArticleError(const std::string& message);
   // Reads the article's offline copy and opens it; "errore" when it cannot be read.
   void OpenArticleCopy(const std::string& copyName);
 

@@ -232,7 +232,8 @@ TEST_F(ArticleTest, AFailureShowsErroreReportsTheCauseAndKeepsTheOldCopy) {
                             "<item><title>B</title>"
                             "<description>b</description></item></channel></rss></Lentix>")),
        "holds 2 items where 1 was expected"},
-      {"cut short", ReplyWithLength(Gzip(ArticleDocument("H", "T"))).substr(0, 60), ""},
+      {"cut short", ReplyWithLength(Gzip(ArticleDocument("H", "T"))).substr(0, 60),
+       "the server closed the connection after"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -246,14 +247,11 @@ TEST_F(ArticleTest, AFailureShowsErroreReportsTheCauseAndKeepsTheOldCopy) {
     dialogs_.AnswerAsk(Dialogs::Answer::Yes);
     CauseCapture causes;
     TapArticle(2);
-    // The question, then the failure: "errore", or the client's error box for a reply cut short.
+    // The question, then the failure.
     ASSERT_EQ(dialogs_.Shown().size(), shownBefore + 2);
-    const ShownBox& failure = dialogs_.Shown().back();
-    if (failure.kind != ShownBox::Kind::Error) {
-      EXPECT_EQ(failure.text, "errore");
-      ASSERT_EQ(causes.lines.size(), 1u);
-      EXPECT_NE(causes.lines[0].find(c.cause), std::string::npos) << causes.lines[0];
-    }
+    EXPECT_EQ(dialogs_.Shown().back().text, "errore");
+    ASSERT_EQ(causes.lines.size(), 1u);
+    EXPECT_NE(causes.lines[0].find(c.cause), std::string::npos) << causes.lines[0];
     EXPECT_EQ(ReadFileBytes(CopyOf(kBridgeKey)), previous);
     EXPECT_TRUE(WaitUntil([] { return Form5->isActiveWindow(); }));
     EXPECT_EQ(Form5->memoHTML->toPlainText(), "Bridge reopens\n=============\nAfter two years.");
