@@ -31,32 +31,37 @@ namespace {
 // How long the device may take to bring the data connection up before the request goes out.
 constexpr int kNetworkWaitMs = 5000;
 
-double CostPerKb() {
+}  // namespace
+
+double TForm2::CostPerKb() {
   const TIniFile settings(SettingsFilePath());
   return settings.SectionHasKeys("sito") ? settings.ReadNumber("sito", "costo", 0) : 0;
 }
 
-}  // namespace
-
 void TForm2::StartDownload(const std::string& feedName) {
   const TIniFile settings(SettingsFilePath());
-  const std::string serverUrl = settings.ReadText("sito", "url", "");
-  const RequestTarget target =
-      SplitRequestUrl(BuildRequestUrl(serverUrl, settings.ReadText("urls", feedName, "")));
+  articleRequested_ = false;
+  SendToServer(settings.ReadText("sito", "url", ""), settings.ReadText("urls", feedName, ""),
+               feedName, feedName);
+}
+
+void TForm2::SendToServer(const std::string& serverUrl, const std::string& query,
+                          const std::string& copyName, const std::string& shownName) {
+  const RequestTarget target = SplitRequestUrl(BuildRequestUrl(serverUrl, query));
   requestedServer_ = serverUrl;
   HTTPClient->SetHost(QString::fromStdString(target.host));
   HTTPClient->SetURI(QString::fromStdString(target.path));
   HTTPClient->SetPort(target.port);
   HTTPClient->SetTls(target.tls);
-  requestedFeed_ = feedName;
+  requestedFeed_ = copyName;
   earlierReplyBytes_ = 0;
   askedAgain_ = false;
-  Label1->setText(QStringLiteral("downloading.... ") + QString::fromStdString(feedName));
+  Label1->setText(QStringLiteral("downloading.... ") + QString::fromStdString(shownName));
   CurrentDevice().ConnectToNetwork(kNetworkWaitMs);
-  SendFeedRequest(RepeatHeaderLine(serverUrl, feedName));
+  SendRequest(RepeatHeaderLine(serverUrl, copyName));
 }
 
-void TForm2::SendFeedRequest(const std::string& headerLine) {
+void TForm2::SendRequest(const std::string& headerLine) {
   ReplyData.clear();
   ContentLength = 0;
   HTTPClient->SetHeaderLine(QString::fromStdString(headerLine));
@@ -72,7 +77,7 @@ bool TForm2::AskOnceMore(const std::exception& why, const std::string& headerLin
   askedAgain_ = true;
   ReportCause("download of " + requestedFeed_, std::string(why.what()) + "; asking once more");
   earlierReplyBytes_ += ReplyData.size();
-  SendFeedRequest(headerLine);
+  SendRequest(headerLine);
   return true;
 }
 
@@ -103,12 +108,9 @@ int TForm2::HTTPClientInput(const QByteArray& block) {
 }
 
 void TForm2::HTTPClientDoneInput() {
-  const double costPerKb = CostPerKb();
   try {
     try {
-      TakeDocument(
-          RepeatDocument(HTTPClient->StatusCode(), ReplyData, announcedCopy_, requestedFeed_),
-          costPerKb);
+      TakeReply();
     } catch (const FailedDeltaError& error) {
       // The way back: the full reply, asked for without naming the copy.
       if (AskOnceMore(error, NoCopyHeaderLine())) {
@@ -126,20 +128,46 @@ void TForm2::HTTPClientDoneInput() {
     }
   } catch (const std::exception& error) {
     // The previous copy stays: only a readable reply ever replaces it.
-    CurrentDialogs().ShowMessage(QStringLiteral("errore"));
-    ReportCause("download of " + requestedFeed_, error);
+    HTTPClient->Disconnect();
+    if (articleRequested_) {
+      ArticleError(error.what());
+    } else {
+      CurrentDialogs().ShowMessage(QStringLiteral("errore"));
+      ReportCause("download of " + requestedFeed_, error);
+    }
+    return;
   }
   HTTPClient->Disconnect();
 }
 
-void TForm2::TakeDocument(const std::string& document, double costPerKb) {
+void TForm2::TakeReply() {
+  if (articleRequested_) {
+    ArticleDoneInput();
+  } else {
+    TakeFeedDocument();
+  }
+}
+
+std::string TForm2::TakeReplyDocument(std::uint64_t& fullSize) {
+  std::string document =
+      RepeatDocument(HTTPClient->StatusCode(), ReplyData, announcedCopy_, requestedFeed_);
   // A decoded reply has no gzip trailer: the document's own size stands in for it.
-  std::uint64_t fullSize = document != ReplyData ? document.size()
-                           : ContentLength != 0  ? GzipTrailerSize(ReplyData, ContentLength)
-                                                 : 0;
+  fullSize = document != ReplyData ? document.size()
+             : ContentLength != 0  ? GzipTrailerSize(ReplyData, ContentLength)
+                                   : 0;
   if (ContentLength == 0) {
     ContentLength = static_cast<std::int64_t>(ReplyData.size());
   }
+  return document;
+}
+
+std::int64_t TForm2::PaidBytes() const {
+  return static_cast<std::int64_t>(earlierReplyBytes_) + ContentLength;
+}
+
+void TForm2::TakeFeedDocument() {
+  std::uint64_t fullSize = 0;
+  const std::string document = TakeReplyDocument(fullSize);
   int documentSize = 0;
   FeedRead read{FeedReadResult::Unreadable, {}};
   Form5->ChangeItems([&](FeedItemList& items) {
@@ -151,8 +179,7 @@ void TForm2::TakeDocument(const std::string& document, double costPerKb) {
     if (documentSize > 0) {
       fullSize = static_cast<std::uint64_t>(documentSize);
     }
-    const auto paid = static_cast<std::int64_t>(earlierReplyBytes_) + ContentLength;
-    Label1->setText(QString::fromStdString(SavingsText(paid, fullSize, costPerKb)));
+    Label1->setText(QString::fromStdString(SavingsText(PaidBytes(), fullSize, CostPerKb())));
     ShowReadingScreen();
   } else {
     CurrentDialogs().ShowMessage(QStringLiteral("error reading feeds RSS"));
@@ -160,6 +187,12 @@ void TForm2::TakeDocument(const std::string& document, double costPerKb) {
   }
 }
 
-void TForm2::HTTPClientError(const QString& message) { CurrentDialogs().ShowError(message); }
+void TForm2::HTTPClientError(const QString& message) {
+  if (articleRequested_) {
+    ArticleError(message.toStdString());
+    return;
+  }
+  CurrentDialogs().ShowError(message);
+}
 
 }  // namespace lentix

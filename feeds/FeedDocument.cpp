@@ -61,9 +61,11 @@ class FeedDocumentReader final : public XmlNodeHandler {
         itemInPlace_ = channelInPlace_ && name == "item";
         title_.clear();
         description_.clear();
+        hasPageAddress_ = true;
         break;
       case 4:
         if (itemInPlace_) {
+          hasPageAddress_ = hasPageAddress_ && name != kNoPageAddress;
           awaiting_ = name == "title"         ? Awaiting::Title
                       : name == "description" ? Awaiting::Description
                                               : Awaiting::Nothing;
@@ -85,7 +87,7 @@ class FeedDocumentReader final : public XmlNodeHandler {
     }
     awaiting_ = Awaiting::Nothing;
     if (--depth_ == 3 && itemInPlace_ && !title_.empty() && !description_.empty()) {
-      accepted_.push_back(std::make_unique<TMyRSSitem>(title_, description_));
+      accepted_.push_back({std::make_unique<TMyRSSitem>(title_, description_), hasPageAddress_});
     }
   }
 
@@ -111,13 +113,17 @@ class FeedDocumentReader final : public XmlNodeHandler {
   }
 
   void MoveItemsInto(FeedItemList& items) {
-    for (std::unique_ptr<TMyRSSitem>& item : accepted_) {
-      items.Append(std::move(item));
+    for (Accepted& accepted : accepted_) {
+      items.Append(std::move(accepted.item), accepted.hasPageAddress);
     }
   }
 
  private:
   enum class Awaiting { Nothing, Size, Title, Description };
+  struct Accepted {
+    std::unique_ptr<TMyRSSitem> item;
+    bool hasPageAddress;
+  };
   enum class Size { NotFound, Elsewhere, NoChild, Value };
 
   void TakeFirstChild(std::string_view value) {
@@ -149,7 +155,8 @@ class FeedDocumentReader final : public XmlNodeHandler {
   std::string sizeText_;
   std::string title_;
   std::string description_;
-  std::vector<std::unique_ptr<TMyRSSitem>> accepted_;
+  bool hasPageAddress_ = true;
+  std::vector<Accepted> accepted_;
 };
 
 }  // namespace

@@ -25,8 +25,13 @@ struct FeedRead {
   std::string cause;
 };
 
+// The element the server writes into an item that has no page address (docs/protocol.md): rare,
+// so the sign costs feeds next to nothing; every other item has one.
+inline constexpr char kNoPageAddress[] = "n";
+
 // Reads the server's feed document: a root Lentix holding originalSize (the feed's full size) and
-// rss/channel/item entries with title and description. An Unreadable result's cause names the
+// rss/channel/item entries with title and description (and kNoPageAddress when the item has no
+// page address). An Unreadable result's cause names the
 // file and what was wrong in it.
 FeedRead ReadFeedDocument(const std::string& fileName, int& fullSize, FeedItemList& items);
 

@@ -137,6 +137,10 @@ std::string RepeatHeaderLine(std::string_view serverUrl, std::string_view feedNa
 
 std::string NoCopyHeaderLine() { return std::string(kRepeatHeader) + ":-"; }
 
+bool IsRepeatReplyStatus(int status) {
+  return status == kStatusOk || status == kStatusImUsed || status == kStatusNotModified;
+}
+
 std::string RepeatDocument(int status, std::string_view body, bool announced,
                            std::string_view feedName) {
   if (!announced) {

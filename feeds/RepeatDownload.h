@@ -45,5 +45,8 @@ class FailedDeltaError : public std::runtime_error {
 // the copy cannot be read. The caller keeps the copy on every throw.
 std::string RepeatDocument(int status, std::string_view body, bool announced,
                            std::string_view feedName);
+// Whether a reply of this status can stand for a document (200, 226, 304); any other is a
+// refusal whose body, when there is one, says why.
+bool IsRepeatReplyStatus(int status);
 
 }  // namespace lentix

@@ -65,7 +65,7 @@ std::string GunzipFailureText(int code) {
 std::string TmpInFilePath() { return ProgramFolder() + "tmpinfile"; }
 
 FeedRead StoreFeedReply(std::string_view replyData, std::string_view feedName, int& fullSize,
-                        FeedItemList& items) {
+                        FeedItemList& items, std::optional<std::size_t> itemCount) {
   const std::string copy = OfflineCopyPath(feedName);
   const std::string tmpInFile = TmpInFilePath();
   WriteWholeFile(tmpInFile, replyData);
@@ -78,6 +78,12 @@ FeedRead StoreFeedReply(std::string_view replyData, std::string_view feedName, i
   }
   // A gzip failure is not the end: what did inflate may still be a whole document.
   FeedRead read = ReadFeedDocument(staging.Path(), fullSize, items);
+  if (read.result == FeedReadResult::Ok && itemCount && items.Count() != *itemCount) {
+    read = {FeedReadResult::Unreadable, "the reply holds " + std::to_string(items.Count()) +
+                                            " items where " + std::to_string(*itemCount) +
+                                            " was expected"};
+    items.Clear();
+  }
   if (read.result != FeedReadResult::Ok) {
     if (gunzipCode != 0) {
       read.cause = GunzipFailureText(gunzipCode) + "; " + read.cause;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,7 +28,9 @@ std::string TmpInFilePath();
 // name no file can be named after (OfflineCopyPath). On every path the staging file is gone
 // afterwards and the previous copy is either untouched or replaced by a readable document: the
 // caller deletes nothing.
+// With itemCount, a document holding another number of items counts as Unreadable (a reply that
+// must hold exactly one article).
 FeedRead StoreFeedReply(std::string_view replyData, std::string_view feedName, int& fullSize,
-                        FeedItemList& items);
+                        FeedItemList& items, std::optional<std::size_t> itemCount = std::nullopt);
 
 }  // namespace lentix

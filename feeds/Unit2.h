@@ -2,6 +2,7 @@
 #include <QRect>
 #include <QStyle>
 #include <QWidget>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -52,6 +53,12 @@ class TForm2 : public QWidget {
   void HTTPClientDoneInput();
   void HTTPClientError(const QString& message);
 
+  // The whole article of the reading screen's item at index, from the named feed
+  // (feeds/ArticleDownload.cpp): from its offline copy when the user chooses so, otherwise
+  // downloaded with this screen's progress bar and savings report. It opens in the full text view
+  // over the reading screen; failures show "errore" and return to the item.
+  void StartArticleDownload(const std::string& feedName, std::size_t index);
+
   // The reading screen's item list: filled from a feed document ("error reading feeds RSS" when
   // it is unreadable; false and nothing changed when the file is missing), emptied, and the text
   // of one item appended to the reading screen's text area.
@@ -68,14 +75,31 @@ class TForm2 : public QWidget {
   // The question about the feed's offline copy; false when the user chose to read the copy.
   bool OfflinePrompt(const std::string& feedName);
   void StartDownload(const std::string& feedName);
-  // Sends the feed's request (with the repeat download line given, none when empty) afresh.
-  void SendFeedRequest(const std::string& headerLine);
+  // Sends "core.php?" + query to the server; the reply is stored under copyName (OfflineCopyPath),
+  // and the label says that shownName is downloading.
+  void SendToServer(const std::string& serverUrl, const std::string& query,
+                    const std::string& copyName, const std::string& shownName);
+  // Sends the running request (with the repeat download line given, none when empty) afresh.
+  void SendRequest(const std::string& headerLine);
   // After a reply that cannot stand, asks once more at once with that line; false when this
   // download has asked again already.
   bool AskOnceMore(const std::exception& why, const std::string& headerLine);
-  // Stores the document the reply stands for and shows the reading screen or the failure.
-  void TakeDocument(const std::string& document, double costPerKb);
+  // The reply taken for what its status says: a feed or an article.
+  void TakeReply();
+  // The document the complete reply stands for, and the full size its gzip trailer or its decoding
+  // gives; ContentLength becomes the bytes received when the head gave none.
+  std::string TakeReplyDocument(std::uint64_t& fullSize);
+  // What this download cost: the replies it asked past, then this one.
+  std::int64_t PaidBytes() const;
+  // Stores the feed the reply stands for and shows the reading screen or the failure.
+  void TakeFeedDocument();
+  static double CostPerKb();
   void ShowReadingScreen();
+  // The end of an article's reply, and its failure on the way (feeds/ArticleDownload.cpp).
+  void ArticleDoneInput();
+  void ArticleError(const std::string& message);
+  // Reads the article's offline copy and opens it; "errore" when it cannot be read.
+  void OpenArticleCopy(const std::string& copyName);
 
   // The reply body received so far, and the Content-Length of its head (0 when absent).
   std::string ReplyData;
@@ -89,6 +113,8 @@ class TForm2 : public QWidget {
   // paid for them too.
   std::uint64_t earlierReplyBytes_ = 0;
   bool askedAgain_ = false;
+  // Whether the running request asks for an article rather than a feed.
+  bool articleRequested_ = false;
 };
 
 }  // namespace lentix

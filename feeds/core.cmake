@@ -1,4 +1,5 @@
 lentix_core_library(feeds
+  feeds/ArticleRequest.cpp
   feeds/CFile.cpp
   feeds/FeedDocument.cpp
   feeds/FeedItemList.cpp

@@ -1,10 +1,17 @@
 #include "reading/Unit5.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "app/EmbeddedImages.h"
 #include "app/Forms.h"
@@ -13,6 +20,10 @@
 #include "app/ScreenHelpers.h"
 #include "app/SharedBitmaps.h"
 #include "app/WorkArea.h"
+#include "common/CauseLog.h"
+#include "config/IniFile.h"
+#include "config/Language.h"
+#include "config/ProgramFolder.h"
 #include "feeds/Unit2.h"
 #include "reading/FeedItemListModel.h"
 #include "reading/Unit6.h"
@@ -22,6 +33,28 @@ namespace lentix {
 namespace {
 constexpr int kDesignWidth = 240;
 constexpr int kDesignHeight = 210;
+// The article control: 36 x 16 pixels under the item bitmap (which ends 19 pixels down the row),
+// above the silver band at the row's bottom.
+constexpr int kArticleLeft = 2;
+constexpr int kArticleTop = 21;
+constexpr int kArticleWidth = 36;
+constexpr int kArticleHeight = 16;
+
+// A small framed button: pale fill, dark blue frame and caption, the caption cut with an ellipsis
+// when a language gives a longer one.
+void DrawArticleControl(QPainter& canvas, const QRect& box, const QString& caption) {
+  const QColor ink(0, 0, 128);
+  canvas.fillRect(box, QColor(225, 255, 255));
+  canvas.setPen(ink);
+  canvas.setBrush(Qt::NoBrush);
+  canvas.drawRect(box.adjusted(0, 0, -1, -1));
+  const QFont font = ScreenFont("MS Sans Serif", -9);
+  canvas.setFont(font);
+  const QRect inside = box.adjusted(2, 1, -2, -1);
+  canvas.drawText(inside, Qt::AlignCenter,
+                  QFontMetrics(font).elidedText(caption, Qt::ElideRight, inside.width()));
+}
+
 }  // namespace
 
 TForm5::TForm5()
@@ -74,7 +107,14 @@ TForm5::TForm5()
   connect(Image1, &ImageButton::clicked, this, [this] { Image1Click(); });
   connect(Image2, &ImageButton::clicked, this, [this] { Image2Click(); });
   OnEscapeOrBack(*this, [this] { Image2Click(); });
-  connect(titoli, &QListView::clicked, this, [this] { titoliClick(); });
+  titoli->viewport()->installEventFilter(this);
+  connect(titoli, &QListView::clicked, this, [this](const QModelIndex& index) {
+    titoliClick();
+    if (index.row() == articlePress_) {
+      ArticleClick(index.row());
+    }
+    articlePress_ = -1;
+  });
 }
 
 TForm5::~TForm5() {
@@ -100,6 +140,20 @@ void TForm5::FormCreate() {
   titoli->resize(titoli->width() + w, titoli->height());
   Label1->resize(Label1->width() + w, Label1->height());
   memoHTML->resize(memoHTML->width() + w, memoHTML->height());
+  ReadArticleCaption();
+}
+
+void TForm5::ReadArticleCaption() {
+  try {
+    const TIniFile settings(SettingsFilePath());
+    if (const std::optional<std::string> path = LanguageFilePath(ReadLanguageSetting(settings))) {
+      articleCaption_ = QString::fromStdString(
+          TIniFile(*path).ReadText("Form5", kArticleCaptionKey, kArticleCaption));
+    }
+  } catch (const std::exception& error) {
+    // The built-in caption stays; the feed choice screen already told the user about the file.
+    ReportCause("reading screen's article caption", error);
+  }
 }
 
 void TForm5::ChangeItems(const std::function<bool(FeedItemList&)>& change) {
@@ -114,10 +168,26 @@ void TForm5::ChangeItems(const std::function<bool(FeedItemList&)>& change) {
   }
 }
 
-void TForm5::Image1Click() {
-  Form6->Memo1->setPlainText(memoHTML->toPlainText());
+void TForm5::Image1Click() { ShowFullText(memoHTML->toPlainText()); }
+
+void TForm5::ShowFullText(const QString& text) {
+  Form6->Memo1->setPlainText(text);
   Form6->Memo1->moveCursor(QTextCursor::Start);
   ExecOver(*Form6, *this);
+}
+
+void TForm5::ShowFullTextSoon(const QString& text) {
+  pendingFullText_ = text;
+  QMetaObject::invokeMethod(this, "ShowPendingFullText", Qt::QueuedConnection);
+}
+
+void TForm5::ShowPendingFullText() {
+  ShowFullText(std::exchange(pendingFullText_, QString()));
+  BringToFront(*this, titoli);
+}
+
+QString TForm5::ItemHeading(const std::string& title) {
+  return QString::fromStdString(title) + QStringLiteral("\n=============\n");
 }
 
 void TForm5::Image2Click() { BringToFront(*Form2, Form2->editurl); }
@@ -127,9 +197,28 @@ void TForm5::titoliClick() {
   if (index < 0) {
     return;
   }
-  memoHTML->setPlainText(QString::fromStdString(items_.TitleAt(static_cast<std::size_t>(index))) +
-                         QStringLiteral("\n=============\n"));
+  memoHTML->setPlainText(ItemHeading(items_.TitleAt(static_cast<std::size_t>(index))));
   Form2->ShowItemText(index);
+}
+
+void TForm5::ArticleClick(int index) {
+  Form2->StartArticleDownload(Label1->text().toStdString(), static_cast<std::size_t>(index));
+}
+
+QRect TForm5::ArticleControlRect(const QRect& row) {
+  return {row.left() + kArticleLeft, row.top() + kArticleTop, kArticleWidth, kArticleHeight};
+}
+
+bool TForm5::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == titoli->viewport() && event->type() == QEvent::MouseButtonPress) {
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    const QModelIndex index = titoli->indexAt(at);
+    const bool onControl = index.isValid() &&
+                           items_.HasPageAddress(static_cast<std::size_t>(index.row())) &&
+                           ArticleControlRect(titoli->visualRect(index)).contains(at);
+    articlePress_ = onControl ? index.row() : -1;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 int TForm5::titoliMeasureItem(int /*index*/) const { return 40; }
@@ -147,6 +236,9 @@ void TForm5::titoliDrawItem(QPainter& canvas, int index, const QRect& rect, QSty
   DrawWrappedText(canvas, QRect(left + 40, top + 3, right - (left + 40), bottom - 2 - (top + 3)),
                   QString::fromStdString(items_.TitleAt(static_cast<std::size_t>(index))),
                   ScreenFont("MS Sans Serif", -12));
+  if (items_.HasPageAddress(static_cast<std::size_t>(index))) {
+    DrawArticleControl(canvas, ArticleControlRect(rect), articleCaption_);
+  }
 }
 
 }  // namespace lentix

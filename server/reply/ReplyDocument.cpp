@@ -25,13 +25,20 @@ std::string DocumentHead(uint64_t original_size) {
 
 constexpr std::string_view kDocumentTail = "</channel></rss></Lentix>";
 
+// Starts an item. One without a page address says so with an empty element: such items are rare,
+// so feeds pay next to nothing for the reader's knowing which items have a whole article to ask
+// for, where every item's address would cost the feed several per cent.
+void OpenItem(std::string& out, const ReaderItem& item) {
+  out += item.link.empty() ? "<item><n/>" : "<item>";
+}
+
 }  // namespace
 
 std::string BuildReplyDocument(const ReaderFeed& feed, uint64_t original_size) {
   std::string out = DocumentHead(original_size);
   AppendElement(out, "title", feed.title);
   for (const ReaderItem& item : feed.items) {
-    out += "<item>";
+    OpenItem(out, item);
     AppendElement(out, "title", item.title);
     AppendElement(out, "link", item.link);
     AppendElement(out, "description", item.description);
@@ -44,7 +51,7 @@ std::string BuildReplyDocument(const ReaderFeed& feed, uint64_t original_size) {
 std::string BuildSlimDocument(const ReaderFeed& feed, uint64_t original_size) {
   std::string out = DocumentHead(original_size);
   for (const ReaderItem& item : feed.items) {
-    out += "<item>";
+    OpenItem(out, item);
     AppendElement(out, "title", item.title);
     AppendElement(out, "description", item.description);
     out += "</item>";

@@ -112,6 +112,42 @@ TEST(ReadFeedDocument, TakesTitledDescribedItemsInOrder) {
   }
 }
 
+// Only an element n directly inside an item says that the item has no page address; it says it
+// for that item alone, wherever it stands among the item's children.
+TEST(ReadFeedDocument, AnEmptyElementNMarksTheItemsWithoutAPageAddress) {
+  struct Case {
+    const char* name;
+    std::string channel;
+    std::string marks;  // per listed item: + has a page address, - has none
+  };
+  const std::string plain = Item("<title>P</title><description>p</description>");
+  const Case cases[] = {
+      {"no sign: every item has one", plain + plain, "++"},
+      {"first child", Item("<n/><title>A</title><description>a</description>") + plain, "-+"},
+      {"last child", plain + Item("<title>A</title><description>a</description><n/>"), "+-"},
+      {"with content", Item("<title>A</title><n>x</n><description>a</description>"), "-"},
+      {"deeper inside the item", Item("<title>A</title><description>a</description><x><n/></x>"),
+       "+"},
+      {"in the channel", "<n/>" + plain, "+"},
+      {"another name", Item("<title>A</title><N/><nn/><description>a</description>"), "+"},
+      {"an item left out keeps its sign to itself", Item("<n/><title>A</title>") + plain, "+"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFileBytes(dir / "feed.xml", Feed(c.channel));
+    FeedItemList items;
+    int fullSize = 0;
+    ASSERT_EQ(ReadFeedDocument((dir / "feed.xml").string(), fullSize, items).result,
+              FeedReadResult::Ok)
+        << c.name;
+    std::string marks;
+    for (std::size_t i = 0; i < items.Count(); ++i) {
+      marks += items.HasPageAddress(i) ? '+' : '-';
+    }
+    EXPECT_EQ(marks, c.marks) << c.name;
+  }
+}
+
 TEST(ReadFeedDocument, OriginalSizeRules) {
   struct Case {
     std::string document;

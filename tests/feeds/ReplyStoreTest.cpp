@@ -94,6 +94,28 @@ TEST_F(StoreFeedReplyTest, AnUnreadableReplyKeepsThePreviousCopy) {
   }
 }
 
+// A reply that must hold a given number of items (one article) is unreadable with any other
+// number, and replaces nothing; with that number it is stored as any reply.
+TEST_F(StoreFeedReplyTest, AReplyWithAnotherNumberOfItemsThanAskedKeepsThePreviousCopy) {
+  const std::string twoItems =
+      "<Lentix><originalSize>9</originalSize><rss><channel>"
+      "<item><title>A</title><description>a</description></item>"
+      "<item><title>B</title><description>b</description></item>"
+      "</channel></rss></Lentix>";
+  for (const std::size_t wanted : {std::size_t{1}, std::size_t{3}}) {
+    KeepAnOldCopy("News");
+    const FeedRead read = StoreFeedReply(GzipBytes(twoItems), "News", fullSize_, items_, wanted);
+    EXPECT_EQ(read.result, FeedReadResult::Unreadable);
+    EXPECT_NE(read.cause.find("holds 2 items"), std::string::npos) << read.cause;
+    EXPECT_EQ(ReadFileBytes(OfflineCopyPath("News")), kGoodOldCopy);
+    EXPECT_EQ(OfflineFiles(), "[News.xml]");
+    EXPECT_EQ(items_.Count(), 0u);
+  }
+  EXPECT_EQ(StoreFeedReply(GzipBytes(twoItems), "News", fullSize_, items_, 2).result,
+            FeedReadResult::Ok);
+  EXPECT_EQ(ReadFileBytes(OfflineCopyPath("News")), twoItems + "\n");
+}
+
 TEST_F(StoreFeedReplyTest, AnUnreadableFirstReplyLeavesNoCopy) {
   EXPECT_EQ(StoreFeedReply("not xml", "News", fullSize_, items_).result,
             FeedReadResult::Unreadable);

@@ -24,6 +24,7 @@ ReaderView ReadAsReader(const std::string& reply_body) {
   EXPECT_EQ(read.result, FeedReadResult::Ok) << read.cause;
   for (size_t i = 0; i < items.Count(); ++i) {
     view.items.emplace_back(items.ItemAt(i).Title(), items.ItemAt(i).Description());
+    view.page_addresses.push_back(items.HasPageAddress(i));
   }
   return view;
 }

@@ -12,6 +12,7 @@ namespace lentix::test {
 struct ReaderView {
   int full_size = 0;
   std::vector<std::pair<std::string, std::string>> items;  // title, description as shown
+  std::vector<bool> page_addresses;  // per item: whether the reader offers its whole article
 };
 ReaderView ReadAsReader(const std::string& reply_body);
 

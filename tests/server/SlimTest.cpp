@@ -23,6 +23,7 @@ void ExpectShownAsMeant(const server::TextFeed& feed) {
   const ReaderView slim_view = ReadAsReader(slim);
   EXPECT_EQ(slim_view.full_size, full_view.full_size);
   EXPECT_EQ(slim_view.items, full_view.items);
+  EXPECT_EQ(slim_view.page_addresses, full_view.page_addresses);
   ExpectShowsTheMeantTexts(feed, full_view);
   EXPECT_LE(slim.size(), full.size());
 }
@@ -126,6 +127,32 @@ TEST(SlimTest, EscapedTextsShownAsMeant) {
   const server::TextFeed feed{
       "", {{"&qCaf&eacute; &aml  ", "<b\n", ""}, {"uoeo;tq&dutquot/a>", "", ""}}};
   ExpectShownAsMeant(feed);
+}
+
+// The reader offers an item's whole article exactly when the item has a page address; the sign is
+// written only into the items without one, so a feed whose items all have theirs is sent as ever.
+TEST(SlimTest, ReaderKnowsWhichItemsHaveAPageAddress) {
+  const server::TextFeed feed{"",
+                              {{"With", "text", "http://example.org/a"},
+                               {"Without", "text", ""},
+                               {"Also with", "text", "https://example.org/b"},
+                               {"n", "<n/>", ""}}};
+  const server::ReaderFeed encoded = server::EncodeForReader(feed);
+  const std::vector<bool> expected = {true, false, true, false};
+  EXPECT_EQ(
+      ReadAsReader(server::GzipCompress(server::BuildSlimDocument(encoded, 9))).page_addresses,
+      expected);
+  EXPECT_EQ(
+      ReadAsReader(server::GzipCompress(server::BuildReplyDocument(encoded, 9))).page_addresses,
+      expected);
+  server::ReaderFeed linked = encoded;
+  linked.items.erase(linked.items.begin() + 1);
+  linked.items.pop_back();
+  EXPECT_EQ(server::BuildSlimDocument(linked, 9),
+            "<Lentix><originalSize>9</originalSize><rss version=\"2.0\"><channel>"
+            "<item><title>With</title><description>text</description></item>"
+            "<item><title>Also with</title><description>text</description></item>"
+            "</channel></rss></Lentix>");
 }
 
 TEST(SlimTest, CorpusFeedsShownAsMeant) {
