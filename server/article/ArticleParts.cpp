@@ -130,12 +130,25 @@ PageWeights WeighPage(const PageTree& tree) {
   const size_t count = elements.size();
   PageWeights weights{std::vector<bool>(count), std::vector<bool>(count),
                       std::vector<uint32_t>(count)};
+  // Wrappers of the article's own frame, or of most of the page's text, are not dropped for
+  // their kind, class or id: a word like "ad" in a wrapper's class, or a page wrapped whole in
+  // a <form>, would drop the whole article.
+  std::vector<bool> holds_frame(count, false);
+  for (size_t i = count; i-- > 1;) {
+    const PageElement& e = elements[i];
+    if (holds_frame[i] || e.tag == GUMBO_TAG_MAIN || IsItemBody(e.node)) {
+      holds_frame[static_cast<size_t>(e.parent)] = true;
+    }
+  }
+  const uint32_t page_text = tree.At(tree.Body()).text;
   std::vector<int> block_holder(count, -1);  // the nearest block ancestor
   for (size_t i = 0; i < count; ++i) {
     const PageElement& e = elements[i];
     const bool parent_around = e.parent >= 0 && weights.around[static_cast<size_t>(e.parent)];
-    weights.around[i] = parent_around || e.hidden || IsAroundTag(e.tag) ||
-                        (!IsFrame(e.tag) && !IsItemBody(e.node) && IsAroundArticle(e.node));
+    const bool wrapper = IsFrame(e.tag) || IsItemBody(e.node) || holds_frame[i] ||
+                         e.text * 2 > page_text;
+    weights.around[i] =
+        parent_around || e.hidden || (!wrapper && (IsAroundTag(e.tag) || IsAroundArticle(e.node)));
     weights.block[i] = IsBlockTag(e.tag);
     weights.inline_text[i] = e.text;
     if (e.parent >= 0) {
