@@ -71,6 +71,40 @@ bool IsItemBody(const GumboNode* node) {
   return Attribute(node, "itemprop") == "articleBody";
 }
 
+bool Within(const PageTree& tree, int inner, int outer) {
+  return inner >= outer && inner < tree.At(outer).end;
+}
+
+// The nearest element holding both.
+int CommonAncestor(const PageTree& tree, int a, int b) {
+  while (!Within(tree, b, a)) {
+    a = tree.At(a).parent;
+  }
+  return a;
+}
+
+// An article split into parts, each in wrappers of its own, scores best in one part: another
+// box that scores nearly as well (seven tenths) (not a list) widens the choice to the nearest element holding
+// both, below the body.
+int WidenToSplitArticle(const PageTree& tree, const std::vector<double>& score,
+                        const std::vector<bool>& scored, int best) {
+  const double best_score = score[static_cast<size_t>(best)];
+  int chosen = best;
+  for (size_t i = 0; i < score.size(); ++i) {
+    const int c = static_cast<int>(i);
+    const PageElement& e = tree.At(c);
+    if (!scored[i] || score[i] < best_score * 0.7 || e.tag == GUMBO_TAG_UL ||
+        e.tag == GUMBO_TAG_OL || Within(tree, c, chosen) || Within(tree, chosen, c)) {
+      continue;
+    }
+    const int common = CommonAncestor(tree, chosen, c);
+    if (common > tree.Body() && LinkDensity(tree.At(common)) < 0.35) {
+      chosen = common;
+    }
+  }
+  return chosen;
+}
+
 }  // namespace
 
 bool IsBlockTag(GumboTag tag) {
@@ -202,6 +236,7 @@ std::vector<int> ChooseArticleElements(const PageTree& tree, const PageWeights& 
   if (best < 0) {
     return {};
   }
+  best = WidenToSplitArticle(tree, score, scored, best);
   const int parent = elements[static_cast<size_t>(best)].parent;
   if (parent < 0) {
     return {best};
