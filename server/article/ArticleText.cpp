@@ -84,7 +84,9 @@ bool IsLinkBox(const PageElement& e) {
 }
 
 bool Skipped(const PageElement& e, bool around) {
-  return around || e.hidden || IsLinkBox(e) || e.tag == GUMBO_TAG_FIGCAPTION;
+  // Figures are pictures with their captions and credits, which a reading view shows as such.
+  return around || e.hidden || IsLinkBox(e) || e.tag == GUMBO_TAG_FIGURE ||
+         e.tag == GUMBO_TAG_FIGCAPTION || e.tag == GUMBO_TAG_TIME;
 }
 
 class ArticleWalk {

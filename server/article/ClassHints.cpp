@@ -16,17 +16,19 @@ constexpr std::array<std::string_view, 10> kArticleParts = {
     "article", "content", "entry", "story", "post", "body", "text", "main", "prose", "blog"};
 
 // Words that name what surrounds an article, matched inside a class or id word.
-constexpr std::array<std::string_view, 29> kAroundParts = {
+constexpr std::array<std::string_view, 33> kAroundParts = {
     "comment",   "share",    "sharing", "social",    "related",  "newsletter", "cookie",
     "consent",   "promo",    "advert",  "sidebar",   "footer",   "breadcrumb", "subscribe",
     "popup",     "modal",    "banner",  "sponsor",   "widget",   "recommend",  "signup",
-    "masthead",  "toolbar",  "pagination", "disclaimer", "skip", "outbrain",  "taboola", "gdpr"};
+    "masthead",  "toolbar",  "pagination", "disclaimer", "skip", "outbrain",  "taboola", "gdpr",
+    "caption",   "credit",   "copyright", "timestamp"};
 
 // Words that do so only as whole words: inside longer words they mean something else
 // ("ad" in "header", "nav" in "canvas", "menu" in "menuitem" still counts by itself).
-constexpr std::array<std::string_view, 16> kAroundWords = {
-    "ad",   "ads",  "nav",  "navbar", "menu",  "tags",  "tag",     "byline",
-    "meta", "more", "print", "author", "login", "rail",  "trending", "most"};
+constexpr std::array<std::string_view, 21> kAroundWords = {
+    "ad",   "ads",  "nav",  "navbar", "menu",  "tags",  "tag",     "byline",   "meta",
+    "more", "print", "author", "login", "rail",  "trending", "most", "date", "dateline",
+    "published", "updated", "time"};
 
 std::string Lower(std::string_view text) {
   std::string out(text);
