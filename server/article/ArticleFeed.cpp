@@ -1,5 +1,7 @@
 #include "server/article/ArticleFeed.h"
 
+#include "server/text/HtmlText.h"
+
 namespace lentix::server {
 
 std::string ArticleText(const Article& article) {
@@ -14,7 +16,10 @@ std::string ArticleText(const Article& article) {
 }
 
 TextFeed ArticleFeed(const Article& article, std::string_view page_url) {
-  return {article.headline, {{article.headline, ArticleText(article), std::string(page_url)}}};
+  std::string text = ArticleText(article);
+  // The reader lists no item without a title.
+  std::string title = article.headline.empty() ? TitleFromText(text) : article.headline;
+  return {title, {{title, std::move(text), std::string(page_url)}}};
 }
 
 }  // namespace lentix::server

@@ -199,6 +199,12 @@ PageWeights WeighPage(const PageTree& tree) {
 
 std::vector<int> ChooseArticleElements(const PageTree& tree, const PageWeights& weights) {
   const auto& elements = tree.Elements();
+  // What the page marks as the article's body, when it holds running text.
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (IsItemBody(elements[i].node) && !weights.around[i] && elements[i].paragraphs > 0) {
+      return {static_cast<int>(i)};
+    }
+  }
   std::vector<double> score(elements.size(), 0.0);
   std::vector<bool> scored(elements.size(), false);
   for (size_t i = 0; i < elements.size(); ++i) {

@@ -1,11 +1,25 @@
 #include "server/article/ArticleText.h"
 
+#include <cctype>
 #include <string_view>
 
 namespace lentix::server {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// The label a page puts over an advertisement, left where the advertisement was taken out.
+bool IsAdvertLabel(std::string_view block) {
+  if (block.size() > 16) {
+    return false;
+  }
+  std::string lower;
+  for (char c : block) {
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return lower == "advertisement" || lower == "advert" || lower == "ad" || lower == "anzeige" ||
+         lower == "publicité" || lower == "publicidad" || lower == "pubblicità";
+}
 
 // Blocks of text with blanks collapsed as a browser does.
 class BlockWriter {
@@ -43,7 +57,7 @@ class BlockWriter {
     while (!current_.empty() && (current_.back() == '\n' || current_.back() == ' ')) {
       current_.pop_back();
     }
-    if (!current_.empty()) {
+    if (!current_.empty() && !IsAdvertLabel(current_)) {
       blocks_.push_back(prefix_ + current_);
     }
     current_.clear();

@@ -71,7 +71,7 @@ std::string ElementText(const GumboNode* node) {
     if (n->type == GUMBO_NODE_TEXT || n->type == GUMBO_NODE_CDATA ||
         n->type == GUMBO_NODE_WHITESPACE) {
       text += n->v.text.text;
-    } else if (n->type == GUMBO_NODE_ELEMENT && !IsNeverShown(n->v.element.tag)) {
+    } else if (n->type == GUMBO_NODE_ELEMENT && (n == node || !IsNeverShown(n->v.element.tag))) {
       const GumboVector& children = n->v.element.children;
       for (unsigned i = children.length; i > 0; --i) {
         todo.push_back(static_cast<const GumboNode*>(children.data[i - 1]));

@@ -67,8 +67,9 @@ std::vector<ArticleCase> ArticleCases() {
        "Site name",
        {Prose(1), Prose(2), Prose(3)}},
       {"class hints: an article-named box beats an unnamed one of similar weight",
-       Page("", "<div class=\"story-body\">" + Paragraphs(1, 2) + "</div><div class=\"x\">" +
-                    Paragraphs(3, 3) + "</div>"),
+       Page("", "<div><div class=\"x\">" + Paragraphs(3, 4) +
+                    "</div></div><div><div class=\"story-body\">" + Paragraphs(1, 2) +
+                    "</div></div>"),
        "Site name",
        {Prose(1), Prose(2)}},
       {"navigation, share bar, newsletter, cookie banner, related list, comments, footer left out",
