@@ -6,7 +6,7 @@
 // Writes {"key": {"articleBody": text}} to BODIES.json and one JSON line per page to stdout:
 // key, page bytes, reply body bytes (gzip and zstd with the reply dictionary), CPU ms (the least
 // of three runs), or the refusal's cause. Ends with a line on growth: the largest page made ten
-// times larger by repeating its body, and the CPU that costs against the page itself.
+// times larger by repeating its body's content, and the CPU that costs against the page itself.
 #include <time.h>
 
 #include <algorithm>
@@ -57,8 +57,8 @@ std::pair<double, Converted<Article>> TimedExtraction(const std::string& page) {
   return {least, std::move(result)};
 }
 
-// The page with its body's content repeated `times` times.
-std::string Enlarged(const std::string& page, int times) {
+// The page with its body's content repeated until the page is `times` times larger.
+std::string Enlarged(const std::string& page, size_t times) {
   const size_t open = page.find("<body");
   const size_t from = open == std::string::npos ? 0 : page.find('>', open) + 1;
   const size_t to = std::min(page.rfind("</body>"), page.size());
@@ -66,7 +66,8 @@ std::string Enlarged(const std::string& page, int times) {
     return page;
   }
   std::string out = page.substr(0, from);
-  for (int i = 0; i < times; ++i) {
+  const size_t rest = page.size() - to;
+  while (out.size() + rest < page.size() * times) {
     out.append(page, from, to - from);
   }
   out.append(page, to, std::string::npos);
