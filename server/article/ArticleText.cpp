@@ -1,5 +1,6 @@
 #include "server/article/ArticleText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -180,6 +181,15 @@ class ArticleWalk {
   BlockWriter out_;
 };
 
+// A word or two of letters alone on a line: a heading of what follows, a label, a button's
+// caption ("Comments", "Share this").
+bool IsTrailingLabel(const std::string& block) {
+  const bool letters = std::all_of(block.begin(), block.end(), [](char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == ' ';
+  });
+  return letters && std::count(block.begin(), block.end(), ' ') <= 1;
+}
+
 }  // namespace
 
 std::vector<std::string> ArticleBlocks(const PageTree& tree, const PageWeights& weights,
@@ -188,7 +198,12 @@ std::vector<std::string> ArticleBlocks(const PageTree& tree, const PageWeights& 
   for (int root : chosen) {
     walk.Write(root);
   }
-  return std::move(walk).Take();
+  // An article ends with its text: labels left below it belong to what follows on the page.
+  std::vector<std::string> blocks = std::move(walk).Take();
+  while (!blocks.empty() && IsTrailingLabel(blocks.back())) {
+    blocks.pop_back();
+  }
+  return blocks;
 }
 
 }  // namespace lentix::server
