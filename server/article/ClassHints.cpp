@@ -25,10 +25,10 @@ constexpr std::array<std::string_view, 33> kAroundParts = {
 
 // Words that do so only as whole words: inside longer words they mean something else
 // ("ad" in "header", "nav" in "canvas", "menu" in "menuitem" still counts by itself).
-constexpr std::array<std::string_view, 21> kAroundWords = {
+constexpr std::array<std::string_view, 25> kAroundWords = {
     "ad",   "ads",  "nav",  "navbar", "menu",  "tags",  "tag",     "byline",   "meta",
     "more", "print", "author", "login", "rail",  "trending", "most", "date", "dateline",
-    "published", "updated", "time"};
+    "published", "updated", "time", "next", "prev", "previous", "follow"};
 
 std::string Lower(std::string_view text) {
   std::string out(text);
