@@ -67,9 +67,7 @@ double TagScore(GumboTag tag) {
   }
 }
 
-bool IsItemBody(const GumboNode* node) {
-  return Attribute(node, "itemprop") == "articleBody";
-}
+bool IsItemBody(const GumboNode* node) { return Attribute(node, "itemprop") == "articleBody"; }
 
 bool Within(const PageTree& tree, int inner, int outer) {
   return inner >= outer && inner < tree.At(outer).end;
@@ -84,8 +82,8 @@ int CommonAncestor(const PageTree& tree, int a, int b) {
 }
 
 // An article split into parts, each in wrappers of its own, scores best in one part: another
-// box that scores nearly as well (seven tenths) (not a list) widens the choice to the nearest element holding
-// both, below the body.
+// box that scores nearly as well (seven tenths) (not a list) widens the choice to the nearest
+// element holding both, below the body.
 int WidenToSplitArticle(const PageTree& tree, const std::vector<double>& score,
                         const std::vector<bool>& scored, int best) {
   const double best_score = score[static_cast<size_t>(best)];
@@ -179,8 +177,8 @@ PageWeights WeighPage(const PageTree& tree) {
   for (size_t i = 0; i < count; ++i) {
     const PageElement& e = elements[i];
     const bool parent_around = e.parent >= 0 && weights.around[static_cast<size_t>(e.parent)];
-    const bool wrapper = IsFrame(e.tag) || IsItemBody(e.node) || holds_frame[i] ||
-                         e.text * 2 > page_text;
+    const bool wrapper =
+        IsFrame(e.tag) || IsItemBody(e.node) || holds_frame[i] || e.text * 2 > page_text;
     weights.around[i] =
         parent_around || e.hidden || (!wrapper && (IsAroundTag(e.tag) || IsAroundArticle(e.node)));
     weights.block[i] = IsBlockTag(e.tag);
@@ -213,8 +211,8 @@ std::vector<int> ChooseArticleElements(const PageTree& tree, const PageWeights& 
         LinkDensity(e) > 0.5) {
       continue;
     }
-    const double own = 1.0 + std::min<uint32_t>(e.commas, 20) +
-                       std::min(weights.inline_text[i] / 100.0, 3.0);
+    const double own =
+        1.0 + std::min<uint32_t>(e.commas, 20) + std::min(weights.inline_text[i] / 100.0, 3.0);
     int ancestor = e.parent;
     for (int level = 0; level < 5 && ancestor >= 0; ++level) {
       const auto a = static_cast<size_t>(ancestor);

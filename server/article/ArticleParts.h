@@ -7,8 +7,8 @@ namespace lentix::server {
 
 // The page's elements weighed as parts of an article or of what surrounds it.
 struct PageWeights {
-  std::vector<bool> around;      // dropped with its subtree: hidden, navigation, asides, ads, ...
-  std::vector<bool> block;       // starts a block of its own as a browser shows it
+  std::vector<bool> around;  // dropped with its subtree: hidden, navigation, asides, ads, ...
+  std::vector<bool> block;   // starts a block of its own as a browser shows it
   std::vector<uint32_t> inline_text;  // text not inside a block descendant
 };
 

@@ -17,18 +17,18 @@ constexpr std::array<std::string_view, 10> kArticleParts = {
 
 // Words that name what surrounds an article, matched inside a class or id word.
 constexpr std::array<std::string_view, 33> kAroundParts = {
-    "comment",   "share",    "sharing", "social",    "related",  "newsletter", "cookie",
-    "consent",   "promo",    "advert",  "sidebar",   "footer",   "breadcrumb", "subscribe",
-    "popup",     "modal",    "banner",  "sponsor",   "widget",   "recommend",  "signup",
-    "masthead",  "toolbar",  "pagination", "disclaimer", "skip", "outbrain",  "taboola", "gdpr",
-    "caption",   "credit",   "copyright", "timestamp"};
+    "comment",  "share",   "sharing",    "social",     "related",  "newsletter", "cookie",
+    "consent",  "promo",   "advert",     "sidebar",    "footer",   "breadcrumb", "subscribe",
+    "popup",    "modal",   "banner",     "sponsor",    "widget",   "recommend",  "signup",
+    "masthead", "toolbar", "pagination", "disclaimer", "skip",     "outbrain",   "taboola",
+    "gdpr",     "caption", "credit",     "copyright",  "timestamp"};
 
 // Words that do so only as whole words: inside longer words they mean something else
 // ("ad" in "header", "nav" in "canvas", "menu" in "menuitem" still counts by itself).
 constexpr std::array<std::string_view, 25> kAroundWords = {
-    "ad",   "ads",  "nav",  "navbar", "menu",  "tags",  "tag",     "byline",   "meta",
-    "more", "print", "author", "login", "rail",  "trending", "most", "date", "dateline",
-    "published", "updated", "time", "next", "prev", "previous", "follow"};
+    "ad",        "ads",     "nav",    "navbar", "menu", "tags",     "tag",   "byline", "meta",
+    "more",      "print",   "author", "login",  "rail", "trending", "most",  "date",   "dateline",
+    "published", "updated", "time",   "next",   "prev", "previous", "follow"};
 
 std::string Lower(std::string_view text) {
   std::string out(text);

@@ -117,7 +117,8 @@ Converted<Article> ExtractArticle(std::string_view page, std::string_view http_c
   }
   const PageTree tree(html.text);
   const PageWeights weights = WeighPage(tree);
-  Article article{PageHeadline(tree), ArticleBlocks(tree, weights, ChooseArticleElements(tree, weights))};
+  Article article{PageHeadline(tree),
+                  ArticleBlocks(tree, weights, ChooseArticleElements(tree, weights))};
   DropHeadline(article.blocks, article.headline);
   if (TextSize(article.blocks) < kMinArticleChars) {
     return NoArticle(tree);

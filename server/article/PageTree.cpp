@@ -119,8 +119,8 @@ PageTree::PageTree(std::string_view html)
         parent.text += done.text;
         parent.link_text += done.link_text;
         parent.commas += done.commas;
-        parent.paragraphs += done.paragraphs +
-                             ((done.tag == GUMBO_TAG_P || done.tag == GUMBO_TAG_PRE) && done.text);
+        parent.paragraphs +=
+            done.paragraphs + ((done.tag == GUMBO_TAG_P || done.tag == GUMBO_TAG_PRE) && done.text);
       }
       open.pop_back();
       in_link.pop_back();

@@ -74,10 +74,11 @@ std::vector<ArticleCase> ArticleCases() {
        {Prose(1), Prose(2)}},
       {"navigation, share bar, newsletter, cookie banner, related list, comments, footer left out",
        Page("<meta property=\"og:title\" content=\"The headline\">",
-            "<nav>" + LinkList("", 5) + "</nav><div class=\"cookie-banner\">We use cookies to "
-            "improve your experience on this site, accept them all.</div><article><h1>The "
-            "headline</h1><div class=\"share-tools\"><a href=\"#\">Share</a> "
-            "<a href=\"#\">Tweet</a></div>" +
+            "<nav>" + LinkList("", 5) +
+                "</nav><div class=\"cookie-banner\">We use cookies to "
+                "improve your experience on this site, accept them all.</div><article><h1>The "
+                "headline</h1><div class=\"share-tools\"><a href=\"#\">Share</a> "
+                "<a href=\"#\">Tweet</a></div>" +
                 Paragraphs(1, 2) +
                 "<div class=\"newsletter-signup\">Sign up for our newsletter, every morning, "
                 "free of charge, in your inbox.</div>" +
@@ -89,9 +90,10 @@ std::vector<ArticleCase> ArticleCases() {
        "The headline",
        {Prose(1), Prose(2), Prose(3)}},
       {"headings, quotes and preformatted text in order; hidden text left out",
-       Page("", "<article>" + Paragraphs(1, 1) + "<h2>A heading</h2><blockquote><p>A quoted "
-                "line.</p></blockquote><pre>first  line\n  second line</pre><p hidden>Hidden "
-                "text.</p><p style=\"display: none\">Also hidden.</p>" +
+       Page("", "<article>" + Paragraphs(1, 1) +
+                    "<h2>A heading</h2><blockquote><p>A quoted "
+                    "line.</p></blockquote><pre>first  line\n  second line</pre><p hidden>Hidden "
+                    "text.</p><p style=\"display: none\">Also hidden.</p>" +
                     Paragraphs(2, 2) + "</article>"),
        "Site name",
        {Prose(1), "A heading", "A quoted line.", "first line\nsecond line", Prose(2)}},
@@ -150,16 +152,18 @@ std::vector<RefusalCase> RefusalCases() {
   return {
       {"a home page of links", Page("", "<nav>" + LinkList("", 6) + "</nav>" + home),
        "page of links"},
-      {"a login page", Page("", "<form><input name=\"u\"><input type=\"password\" name=\"p\">"
-                                "<button>Sign in</button></form><p>Subscribe to read.</p>"),
+      {"a login page",
+       Page("",
+            "<form><input name=\"u\"><input type=\"password\" name=\"p\">"
+            "<button>Sign in</button></form><p>Subscribe to read.</p>"),
        "login or paywall"},
       {"text that needs scripts",
        Page("<script src=\"app.js\"></script>",
             "<div id=\"root\"></div><script>render(document.getElementById('root'))</script>"),
        "needs scripts"},
       {"binary data", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24), "binary"},
-      {"over the size limit",
-       Page("", std::string(server::kMaxArticlePageBytes, 'a')), "size limit"},
+      {"over the size limit", Page("", std::string(server::kMaxArticlePageBytes, 'a')),
+       "size limit"},
       {"nesting no browser shows", Page("", deep + Paragraphs(1, 3)), "nested"},
       {"an empty page", Page("", ""), "no article text"},
   };
@@ -194,7 +198,8 @@ struct DiscoveryCase {
 
 TEST(ArticleTest, FindsTheFeedAPageAdvertises) {
   const std::vector<DiscoveryCase> cases = {
-      {"relative to the page", "<link rel=\"alternate\" type=\"application/rss+xml\" href=\"feed/\">",
+      {"relative to the page",
+       "<link rel=\"alternate\" type=\"application/rss+xml\" href=\"feed/\">",
        "http://example.org/blog/post.html", "http://example.org/blog/feed/"},
       {"relative to <base href>, Atom, a list of rel words, upper case",
        "<base href=\"https://cdn.example.org/x/\"><link rel=\"home ALTERNATE\" "
@@ -205,8 +210,9 @@ TEST(ArticleTest, FindsTheFeedAPageAdvertises) {
        "type=\"application/rss+xml\" href=\"//feeds.example.org/main\"><link rel=\"alternate\" "
        "type=\"application/atom+xml\" href=\"/atom\">",
        "https://example.org/", "https://feeds.example.org/main"},
-      {"no http address", "<link rel=\"alternate\" type=\"application/rss+xml\" "
-                          "href=\"javascript:alert(1)\">",
+      {"no http address",
+       "<link rel=\"alternate\" type=\"application/rss+xml\" "
+       "href=\"javascript:alert(1)\">",
        "http://example.org/", std::nullopt},
       {"no feed link", "<link rel=\"stylesheet\" href=\"s.css\">", "http://example.org/",
        std::nullopt},
