@@ -6,7 +6,7 @@ target_include_directories(lentix_fuzz_server_support PUBLIC ${PROJECT_SOURCE_DI
   ${PROJECT_SOURCE_DIR}/fuzz/server)
 target_link_libraries(lentix_fuzz_server_support PUBLIC lentix_core_feeds lentix_server_reply
   lentix_fuzz_feeds_support)
-foreach(fuzzer slim publisher target file article)
+foreach(fuzzer slim publisher target file)
   file(COPY ${PROJECT_SOURCE_DIR}/fuzz/server/seeds/${fuzzer}/
        DESTINATION ${CMAKE_CURRENT_BINARY_DIR}/server_${fuzzer}_fuzzer_corpus)
 endforeach()

@@ -30,10 +30,6 @@ bool IsFrame(GumboTag tag) {
          tag == GUMBO_TAG_ARTICLE;
 }
 
-double LinkDensity(const PageElement& e) {
-  return e.text == 0 ? 0.0 : static_cast<double>(e.link_text) / e.text;
-}
-
 // What the kind of element says before its content is weighed.
 double TagScore(GumboTag tag) {
   switch (tag) {

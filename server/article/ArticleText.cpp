@@ -7,17 +7,12 @@
 namespace lentix::server {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
 // The label a page puts over an advertisement, left where the advertisement was taken out.
 bool IsAdvertLabel(std::string_view block) {
   if (block.size() > 16) {
     return false;
   }
-  std::string lower;
-  for (char c : block) {
-    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
+  const std::string lower = AsciiLower(block);
   return lower == "advertisement" || lower == "advert" || lower == "ad" || lower == "anzeige" ||
          lower == "publicité" || lower == "publicidad" || lower == "pubblicità";
 }
@@ -29,7 +24,7 @@ class BlockWriter {
     for (char c : text) {
       if (preformatted && c == '\n') {
         Line();
-      } else if (IsBlank(c)) {
+      } else if (IsHtmlBlank(c)) {
         space_ = true;
       } else {
         if (space_ && !current_.empty() && current_.back() != '\n') {
@@ -76,10 +71,6 @@ class BlockWriter {
   std::string prefix_;
   bool space_ = false;
 };
-
-double LinkDensity(const PageElement& e) {
-  return e.text == 0 ? 0.0 : static_cast<double>(e.link_text) / e.text;
-}
 
 // A box or list that is mostly links: a menu, a list of other articles, tags.
 bool IsLinkBox(const PageElement& e) {

@@ -30,13 +30,6 @@ constexpr std::array<std::string_view, 25> kAroundWords = {
     "more",      "print",   "author", "login",  "rail", "trending", "most",  "date",   "dateline",
     "published", "updated", "time",   "next",   "prev", "previous", "follow"};
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
 template <typename Words>
 bool AnyInside(std::string_view word, const Words& parts) {
   return std::any_of(parts.begin(), parts.end(),
@@ -57,7 +50,7 @@ struct Hints {
 Hints ReadHints(const GumboNode* element) {
   Hints hints;
   for (const char* name : {"class", "id"}) {
-    const std::string value = Lower(Attribute(element, name));
+    const std::string value = AsciiLower(Attribute(element, name));
     size_t at = 0;
     while (at < value.size()) {
       while (at < value.size() && !std::isalnum(static_cast<unsigned char>(value[at]))) {
@@ -80,7 +73,7 @@ Hints ReadHints(const GumboNode* element) {
 }
 
 bool HasAroundRole(const GumboNode* element) {
-  const std::string role = Lower(Attribute(element, "role"));
+  const std::string role = AsciiLower(Attribute(element, "role"));
   return role == "navigation" || role == "complementary" || role == "banner" ||
          role == "contentinfo" || role == "menu" || role == "menubar" || role == "dialog" ||
          role == "alertdialog" || role == "toolbar" || role == "search";

@@ -17,16 +17,9 @@ namespace {
 // Less text than this is no article: a teaser, an empty template, a wall.
 constexpr size_t kMinArticleChars = 250;
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
 // The charset a <meta> near the top names ("<meta charset=x>" or "content=...; charset=x").
 std::string MetaCharset(std::string_view page) {
-  const std::string head = Lower(page.substr(0, 4096));
+  const std::string head = AsciiLower(page.substr(0, 4096));
   for (size_t at = head.find("<meta"); at != std::string::npos; at = head.find("<meta", at + 5)) {
     const size_t end = head.find('>', at);
     const std::string_view tag = std::string_view(head).substr(at, end - at);
@@ -69,7 +62,7 @@ size_t TextSize(const std::vector<std::string>& blocks) {
 
 bool HasPasswordField(const PageTree& tree) {
   return std::any_of(tree.Elements().begin(), tree.Elements().end(), [](const PageElement& e) {
-    return e.tag == GUMBO_TAG_INPUT && Lower(Attribute(e.node, "type")) == "password";
+    return e.tag == GUMBO_TAG_INPUT && AsciiLower(Attribute(e.node, "type")) == "password";
   });
 }
 

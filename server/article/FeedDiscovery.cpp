@@ -12,15 +12,8 @@
 namespace lentix::server {
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
 bool HasWord(std::string_view list, std::string_view word) {
-  const std::string lower = Lower(list);
+  const std::string lower = AsciiLower(list);
   size_t at = 0;
   while (at < lower.size()) {
     const size_t end = std::min(lower.find_first_of(" \t\n\r\f", at), lower.size());
@@ -33,7 +26,7 @@ bool HasWord(std::string_view list, std::string_view word) {
 }
 
 bool IsFeedType(std::string_view type) {
-  const std::string lower = Lower(type.substr(0, type.find(';')));
+  const std::string lower = AsciiLower(type.substr(0, type.find(';')));
   return lower == "application/rss+xml" || lower == "application/atom+xml";
 }
 

@@ -7,13 +7,11 @@
 namespace lentix::server {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
 std::string Collapse(std::string_view text) {
   std::string out;
   bool space = false;
   for (char c : text) {
-    if (IsBlank(c)) {
+    if (IsHtmlBlank(c)) {
       space = !out.empty();
     } else {
       if (space) {

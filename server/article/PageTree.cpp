@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace lentix::server {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 struct TextCount {
   uint32_t chars = 0;
@@ -19,7 +18,7 @@ TextCount CountText(std::string_view text) {
   bool blank = true;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (IsBlank(c)) {
+    if (IsHtmlBlank(c)) {
       blank = true;
       continue;
     }
@@ -30,21 +29,27 @@ TextCount CountText(std::string_view text) {
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
       ++count.chars;
     }
-    if ((c == ',' || c == '.') && i + 1 < text.size() && IsBlank(text[i + 1])) {
+    if ((c == ',' || c == '.') && i + 1 < text.size() && IsHtmlBlank(text[i + 1])) {
       ++count.commas;
     }
   }
   return count;
 }
 
-bool ContainsWord(std::string_view value, std::string_view word) {
-  std::string lower(value);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower.find(word) != std::string::npos;
+}  // namespace
+
+double LinkDensity(const PageElement& element) {
+  return element.text == 0 ? 0.0 : static_cast<double>(element.link_text) / element.text;
 }
 
-}  // namespace
+bool IsHtmlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+std::string AsciiLower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
 
 std::string_view Attribute(const GumboNode* node, const char* name) {
   if (node->type != GUMBO_NODE_ELEMENT) {
@@ -64,12 +69,11 @@ bool IsHiddenByAttribute(const GumboNode* node) {
     return false;
   }
   std::string compact;
-  for (char c : style) {
-    if (!IsBlank(c)) {
-      compact += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-  }
-  return ContainsWord(compact, "display:none") || ContainsWord(compact, "visibility:hidden");
+  std::copy_if(style.begin(), style.end(), std::back_inserter(compact),
+               [](char c) { return !IsHtmlBlank(c); });
+  compact = AsciiLower(compact);
+  return compact.find("display:none") != std::string::npos ||
+         compact.find("visibility:hidden") != std::string::npos;
 }
 
 bool IsNeverShown(GumboTag tag) {

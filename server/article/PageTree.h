@@ -46,6 +46,13 @@ class PageTree {
   int body_ = 0;
 };
 
+// The share of an element's text inside links, 0 for an element without text.
+double LinkDensity(const PageElement& element);
+// The blanks of HTML: space, tab, line feed, carriage return, form feed.
+bool IsHtmlBlank(char c);
+// ASCII letters in lower case, other bytes as they are.
+std::string AsciiLower(std::string_view text);
+
 // The attribute's value, or empty.
 std::string_view Attribute(const GumboNode* node, const char* name);
 // True for an element hidden from the reader: hidden, aria-hidden, display:none in its style.
