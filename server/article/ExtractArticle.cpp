@@ -93,6 +93,32 @@ void DropHeadline(std::vector<std::string>& blocks, const std::string& headline)
   }
 }
 
+// Each line of a plain text with something to show, blanks collapsed.
+std::vector<std::string> LinesOf(std::string_view text) {
+  std::vector<std::string> lines(1);
+  bool blank = false;
+  for (char c : text) {
+    if (c == '\n') {
+      if (!lines.back().empty()) {
+        lines.emplace_back();
+      }
+      blank = false;
+    } else if (IsHtmlBlank(c)) {
+      blank = !lines.back().empty();
+    } else {
+      if (blank) {
+        lines.back() += ' ';
+      }
+      blank = false;
+      lines.back() += c;
+    }
+  }
+  if (lines.back().empty()) {
+    lines.pop_back();
+  }
+  return lines;
+}
+
 }  // namespace
 
 Converted<Article> ExtractArticle(std::string_view page, std::string_view http_charset) {
@@ -113,6 +139,12 @@ Converted<Article> ExtractArticle(std::string_view page, std::string_view http_c
   Article article{PageHeadline(tree),
                   ArticleBlocks(tree, weights, ChooseArticleElements(tree, weights))};
   DropHeadline(article.blocks, article.headline);
+  // The body the page states in its JSON-LD, where the blocks found hold much less: their
+  // text is shown by scripts, or cut into parts the scoring did not join.
+  const std::string stated = JsonLdArticleBody(tree);
+  if (stated.size() >= kMinArticleChars && TextSize(article.blocks) * 10 < stated.size() * 6) {
+    article.blocks = LinesOf(stated);
+  }
   if (TextSize(article.blocks) < kMinArticleChars) {
     return NoArticle(tree);
   }

@@ -114,6 +114,13 @@ std::vector<ArticleCase> ArticleCases() {
        Page("", "<article><h1>Only heading</h1>" + Paragraphs(1, 2) + "</article>"),
        "Only heading",
        {Prose(1), Prose(2)}},
+      {"the JSON-LD body of a page that shows its text by script",
+       Page("<script type=\"application/ld+json\">{\"@graph\": [{\"@type\": \"NewsArticle\", "
+            "\"articleBody\": \"" +
+                Prose(1) + "\\n\\n  " + Prose(2) + "\"}]}</script>",
+            "<div id=\"app\"></div><script>show()</script>"),
+       "Site name",
+       {Prose(1), Prose(2)}},
       {"a page in a legacy encoding its meta names",
        Page("<meta charset=\"iso-8859-1\">",
             "<article><p>Caf\xE9 " + Prose(1) + "</p>" + Paragraphs(2, 2) + "</article>"),
