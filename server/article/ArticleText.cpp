@@ -82,8 +82,10 @@ bool IsLinkBox(const PageElement& e) {
     case GUMBO_TAG_SECTION:
     case GUMBO_TAG_TABLE:
     case GUMBO_TAG_HEADER:
-    case GUMBO_TAG_P:
       return LinkDensity(e) > 0.5;
+    case GUMBO_TAG_P:
+      // Paragraphs of prose link much; a paragraph that is nearly all links is a list of them.
+      return LinkDensity(e) > 0.8;
     default:
       return false;
   }
