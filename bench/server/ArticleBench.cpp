@@ -5,8 +5,9 @@
 // usage: article-bench PAGES_DIR GROUND_TRUTH.json --out BODIES.json
 // Writes {"key": {"articleBody": text}} to BODIES.json and one JSON line per page to stdout:
 // key, page bytes, reply body bytes (gzip and zstd with the reply dictionary), CPU ms (the least
-// of three runs), or the refusal's cause. Ends with a line on growth: the largest page made ten
-// times larger by repeating its body's content, and the CPU that costs against the page itself.
+// of three runs), or the refusal's cause. Ends with a line on growth: the largest page that made
+// ten times larger by repeating its body's content still gives an article, and the CPU that
+// costs against the page itself.
 #include <time.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "codec/ReplyCodec.h"
 #include "server/article/ArticleFeed.h"
@@ -78,15 +80,15 @@ int Run(const std::filesystem::path& pages, const std::filesystem::path& truth_p
         const std::filesystem::path& out_path) {
   const nlohmann::json truth = nlohmann::json::parse(ReadFile(truth_path));
   nlohmann::json bodies = nlohmann::json::object();
-  std::string largest;
+  std::vector<std::string> growable;  // pages that stay below the size limit ten times larger
   for (const auto& [key, unused] : truth.items()) {
     const std::filesystem::path gz = pages / (key + ".html.gz");
     const std::filesystem::path plain = pages / (key + ".html");
     const std::string page = std::filesystem::exists(gz)
                                  ? lentix::server::GzipDecompress(ReadFile(gz))
                                  : ReadFile(plain);
-    if (page.size() > largest.size() && page.size() * 10 <= lentix::server::kMaxArticlePageBytes) {
-      largest = page;
+    if (page.size() * 11 <= lentix::server::kMaxArticlePageBytes) {
+      growable.push_back(page);
     }
     auto [ms, article] = TimedExtraction(page);
     nlohmann::json line = {{"key", key}, {"page_bytes", page.size()}, {"cpu_ms", ms}};
@@ -105,14 +107,20 @@ int Run(const std::filesystem::path& pages, const std::filesystem::path& truth_p
     std::cout << line.dump() << '\n';
   }
   std::ofstream(out_path) << bodies.dump(1) << '\n';
-  if (!largest.empty()) {
-    const std::string ten = Enlarged(largest, 10);
-    const double one_ms = TimedExtraction(largest).first;
-    const double ten_ms = TimedExtraction(ten).first;
-    std::cout << nlohmann::json{{"growth_bytes", {largest.size(), ten.size()}},
-                                {"growth_ms", {one_ms, ten_ms}}}
-                     .dump()
-              << '\n';
+  // The largest page whose body repeated still reads as an article (some close their elements
+  // only after </body>, and their copies nest).
+  std::sort(growable.begin(), growable.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  for (const std::string& page : growable) {
+    const std::string ten = Enlarged(page, 10);
+    const auto [ten_ms, article] = TimedExtraction(ten);
+    if (article) {
+      std::cout << nlohmann::json{{"growth_bytes", {page.size(), ten.size()}},
+                                  {"growth_ms", {TimedExtraction(page).first, ten_ms}}}
+                       .dump()
+                << '\n';
+      break;
+    }
   }
   return 0;
 }

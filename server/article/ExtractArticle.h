@@ -7,8 +7,9 @@
 
 namespace lentix::server {
 
-// Pages above this size are refused unread.
-constexpr size_t kMaxArticlePageBytes = 8 << 20;
+// Pages above this size are refused unread: the parsed tree takes some 15 bytes per byte of
+// page, and a conversion worker has 192 MiB of address space in all.
+constexpr size_t kMaxArticlePageBytes = 4 << 20;
 
 // The article a page holds, from the page's bytes as the publisher sent them (`http_charset` from
 // its Content-Type, or empty). What the page says of itself is taken first (an element marked
