@@ -72,7 +72,8 @@ std::vector<ArticleCase> ArticleCases() {
                     "</div></div>"),
        "Site name",
        {Prose(1), Prose(2)}},
-      {"navigation, share bar, newsletter, cookie banner, related list, comments, footer left out",
+      {"navigation, share bar, newsletter, cookie banner, related list, the links to an article's "
+       "other pages, comments, footer left out",
        Page("<meta property=\"og:title\" content=\"The headline\">",
             "<nav>" + LinkList("", 5) +
                 "</nav><div class=\"cookie-banner\">We use cookies to "
@@ -84,7 +85,9 @@ std::vector<ArticleCase> ArticleCases() {
                 "free of charge, in your inbox.</div>" +
                 Paragraphs(3, 3) + "<aside>An aside about something else entirely here.</aside>" +
                 LinkList("class=\"related-links\"", 4) +
-                "</article><section id=\"comments\"><p>A reader's comment, long enough to be a "
+                "<div class=\"pagination\"><span>Page 1 of 2</span> <a href=\"?page=2\">Next "
+                "page</a></div></article><section id=\"comments\"><p>A reader's comment, long "
+                "enough to be a "
                 "paragraph of its own, with commas, and more.</p></section><footer>Copyright, "
                 "all rights reserved, the publisher.</footer>"),
        "The headline",
