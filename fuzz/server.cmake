@@ -25,3 +25,6 @@ lentix_add_fuzzer(server_target_fuzzer ${PROJECT_SOURCE_DIR}/fuzz/server/Request
 lentix_add_fuzzer(server_file_fuzzer ${PROJECT_SOURCE_DIR}/fuzz/server/ServedFileFuzzer.cpp
   SECONDS 45 LIBS lentix_server_http lentix_fuzz_feeds_support)
 target_include_directories(server_file_fuzzer PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# Arbitrary bytes as a web page, through the article extraction and the feed discovery.
+lentix_add_fuzzer(server_article_fuzzer ${PROJECT_SOURCE_DIR}/fuzz/server/ArticleFuzzer.cpp
+  SECONDS 45 DICT html.dict LIBS lentix_server_article)
