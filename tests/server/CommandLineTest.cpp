@@ -23,7 +23,7 @@ extern char** environ;
 namespace lentix::test {
 namespace {
 
-struct Run {
+struct Finished {
   int status = -1;  // the exit status, or -1 when the program was still running after a minute
   std::string out;
   std::string err;
@@ -31,7 +31,7 @@ struct Run {
 
 // Runs the program to its end: standard output to a file, standard error on a pipe read until
 // it closes (a minute at most; a program still running then is killed).
-Run RunServer(std::vector<std::string> args) {
+Finished RunServer(std::vector<std::string> args) {
   const TempDir dir;
   const std::string out_path = dir / "out";
   int fds[2];
@@ -56,7 +56,7 @@ Run RunServer(std::vector<std::string> args) {
     close(fds[0]);
     throw std::runtime_error("cannot start " + args[0]);
   }
-  Run run;
+  Finished run;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   bool ended = false;
   while (!ended) {
@@ -133,7 +133,7 @@ TEST(CommandLineTest, SaysInOneLineWhyItCannotStart) {
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--listen", "127.0.0.1:0"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const Run run = RunServer(args);
+    const Finished run = RunServer(args);
     const std::string first_line = run.err.substr(0, run.err.find('\n'));
     EXPECT_EQ(run.status, c.status) << c.args.back() << "\n" << run.err;
     EXPECT_TRUE(std::regex_match(first_line, std::regex(c.first_line))) << run.err;
@@ -213,7 +213,7 @@ std::string DefaultOf(const std::string& text) {
 TEST(CommandLineTest, HelpAndManPageListTheSameOptionsAndDefaults) {
   const std::string page = ReadFileBytes(SourceDir() / "packaging/lentix-server.1");
   ASSERT_FALSE(page.empty());
-  const Run help = RunServer({"--help"});
+  const Finished help = RunServer({"--help"});
   ASSERT_EQ(help.status, 0) << help.err;
   const OptionTexts in_help = HelpOptions(help.out);
   const OptionTexts in_page = ManPageOptions(page);
