@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -29,6 +31,24 @@ constexpr size_t kRequestMemory = 12 << 10;
 // Connections the library may hold beyond the slots ConnectionSlots shares out: those shut down
 // to make room or at their deadline, until their event loop sees them closed.
 constexpr unsigned kClosingHeadroom = 64;
+
+// Set while this thread starts a daemon: the library's reason for a failed start is kept for the
+// exception, which then says it once.
+thread_local std::string* start_failure = nullptr;
+
+void OnLibraryError(void* /*unused*/, const char* format, va_list args) {
+  char line[512];
+  std::vsnprintf(line, sizeof line, format, args);
+  std::string text(line);
+  while (!text.empty() && text.back() == '\n') {
+    text.pop_back();
+  }
+  if (start_failure != nullptr) {
+    *start_failure = text;
+  } else {
+    std::fprintf(stderr, "%s\n", text.c_str());
+  }
+}
 
 }  // namespace
 
@@ -59,6 +79,8 @@ void HttpServer::Start() {
     flags |= MHD_USE_IPv6;
   }
   ServerParts* parts = parts_.get();
+  std::string failure;
+  start_failure = &failure;
   daemon_ = MHD_start_daemon(
       flags, options.port, nullptr, nullptr, &OnAccess, parts, MHD_OPTION_SOCK_ADDR, found->ai_addr,
       MHD_OPTION_URI_LOG_CALLBACK, &OnUri, parts, MHD_OPTION_NOTIFY_COMPLETED, &OnCompleted, parts,
@@ -66,12 +88,14 @@ void HttpServer::Start() {
       options.max_connections + kClosingHeadroom, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
       options.max_per_address, MHD_OPTION_CONNECTION_TIMEOUT, options.header_timeout,
       MHD_OPTION_THREAD_POOL_SIZE, std::max(kMinEventLoops, std::thread::hardware_concurrency()),
-      MHD_OPTION_CONNECTION_MEMORY_LIMIT, kRequestMemory, MHD_OPTION_END);
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, kRequestMemory, MHD_OPTION_EXTERNAL_LOGGER,
+      &OnLibraryError, nullptr, MHD_OPTION_END);
+  const int error = errno;
+  start_failure = nullptr;
   if (daemon_ == nullptr) {
-    const int error = errno;
     freeaddrinfo(found);
     throw std::runtime_error("cannot listen on " + options.listen_address + ":" + port + ": " +
-                             std::strerror(error));
+                             (failure.empty() ? std::strerror(error) : failure));
   }
   std::memcpy(&parts_->own.address, found->ai_addr, found->ai_addrlen);
   parts_->own.port = Port();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 #include "server/http/OpmlForm.h"
 
@@ -16,6 +17,13 @@ template <typename T>
 T Number(const std::string& option, const std::string& text) {
   T value{};
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    std::string bound;
+    if constexpr (std::is_integral_v<T>) {
+      bound = " (at most " + std::to_string(std::numeric_limits<T>::max()) + ")";
+    }
+    throw std::invalid_argument(option + ": out of range" + bound + ": " + text);
+  }
   if (ec != std::errc() || end != text.data() + text.size()) {
     throw std::invalid_argument(option + ": not a number: " + text);
   }
@@ -55,7 +63,7 @@ void ParseListen(const std::string& text, ServerOptions& options) {
     host = host.substr(1, host.size() - 2);
   }
   options.listen_address = host.empty() ? "127.0.0.1" : host;
-  options.port = Number<unsigned short>("--listen", text.substr(colon + 1));
+  options.port = Number<unsigned short>("--listen port", text.substr(colon + 1));
 }
 
 }  // namespace
@@ -150,17 +158,19 @@ The Lentix compression server: fetches feeds for the reader and answers with sma
                             address holding most takes the place of that address's oldest one
   --allow-private           allow loopback, private and other internal destinations
   --allow-address IP        allow this one internal address (repeatable)
-  --serve-dir DIR           publish the files of DIR at /feeds/
+  --serve-dir DIR           publish the files of DIR at /feeds/: those whose names hold
+                            only letters, digits and . _ - and do not start with a dot; the
+                            server does not start when DIR is no folder it can read
   --drain-timeout SECONDS   on SIGTERM, SIGINT or SIGHUP, how long replies under way may take
                             before the fetches they wait for are given up and answered 503
                             (default )" +
          SecondsText(defaults.drain_timeout) +
          R"(); conversions under way finish within their time limit
-SIGHUP stops the server like SIGTERM, answering every request under way: there is no
-configuration file to read again, and the log goes to standard error.
   --no-slim                 send whole converted feeds, not only what the reader shows
   --no-zopfli               never compress replies again in the background (with zopfli)
   --help                    show this text
+SIGHUP stops the server like SIGTERM, answering every request under way: there is no
+configuration file to read again, and the log goes to standard error.
 )";
 }
 

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <stdexcept>
 
 namespace lentix::server {
 namespace {
@@ -37,6 +40,14 @@ const char* ContentTypeOf(const std::string& name) {
 }
 
 }  // namespace
+
+void CheckServedDir(const std::string& dir) {
+  const int fd = open(dir.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+  if (fd < 0) {
+    throw std::runtime_error("--serve-dir " + dir + ": " + std::strerror(errno));
+  }
+  close(fd);
+}
 
 std::optional<ServedFile> OpenServedFile(const std::string& dir, const std::string& name) {
   if (dir.empty() || !IsPlainName(name)) {

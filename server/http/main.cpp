@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "server/http/HttpServer.h"
+#include "server/http/ServedFiles.h"
 
 using lentix::server::HttpServer;
 
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   HttpServer server(*options);
   try {
+    if (!options->serve_dir.empty()) {
+      lentix::server::CheckServedDir(options->serve_dir);
+    }
     server.Start();
   } catch (const std::exception& e) {
     std::cerr << "lentix-server: " << e.what() << '\n';

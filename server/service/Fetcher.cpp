@@ -182,7 +182,8 @@ FetchResult Fetch(const FetchRequest& request, const FetchLimits& limits,
     result.error = "feed larger than " + std::to_string(limits.max_body_bytes) + " bytes";
   } else if (transfer.refused && code != CURLE_OK) {
     result.status = FetchStatus::Refused;
-    result.error = "destination address " + transfer.refused_address + " is not allowed";
+    result.error = "destination address " + transfer.refused_address +
+                   " is internal: allowed only with --allow-private or --allow-address";
   } else if (code == CURLE_ABORTED_BY_CALLBACK && transfer.gave_up) {
     result.status = FetchStatus::Abandoned;
     result.error = "every reader left";

@@ -20,6 +20,8 @@ def run_demo(source, build, folder):
     done = subprocess.run([os.path.join(source, "scripts", "demo"), "--no-build", "--prepare-only"],
                           env=environment, capture_output=True, timeout=60)
     assert done.returncode == 0, done.stderr.decode(errors="replace")
+    # A user waiting on the script sees what it is doing.
+    assert b"demo: starting lentix-server" in done.stderr, done.stderr
     address = re.search(rb"lentix-server on (http://127\.0\.0\.1:\d+/)", done.stdout)
     assert address, done.stdout
     with open(os.path.join(folder, "Lentix.ini"), "rb") as settings:

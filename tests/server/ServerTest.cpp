@@ -148,7 +148,10 @@ TEST(ServerTest, RefusesInternalDestinationsUnlessAllowed) {
 
   server::ServerOptions guarded = TestOptions();
   guarded.service.policy.allow_private = false;
-  EXPECT_EQ(ServerHarness(guarded).GetFeed(publisher.Url("/feed")).status, 403);
+  const HttpReply internal = ServerHarness(guarded).GetFeed(publisher.Url("/feed"));
+  EXPECT_EQ(internal.status, 403);
+  // The reason names the way to allow it.
+  EXPECT_NE(internal.body.find("--allow-private"), std::string::npos) << internal.body;
 
   // The publisher's own address is let through; a redirect to another internal one is not.
   guarded.service.policy.allowed_addresses = {"127.0.0.1"};
