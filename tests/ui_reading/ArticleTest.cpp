@@ -279,8 +279,7 @@ TEST_F(ArticleTest, AnArticleWithACopyOpensOfflineWithoutAConnection) {
 }
 
 // A server that speaks repeat downloads is told which copy of the article the reader holds, and
-// an unchanged article costs the request and a reply without a body. (Today's protocol answers
-// "unchanged" with an empty 200.)
+// an unchanged article costs the request and a 304 head.
 TEST_F(ArticleTest, ARepeatDownloadOfAnUnchangedArticleCostsOnlyTheRequestAndTheHead) {
   const std::string article = ArticleDocument("Bridge reopens today", "Traffic flows again.");
   const std::string withL = "HTTP/1.1 200 OK\r\nL: 1\r\nContent-Length: ";
@@ -289,7 +288,7 @@ TEST_F(ArticleTest, ARepeatDownloadOfAnUnchangedArticleCostsOnlyTheRequestAndThe
   TestHttpServer server(
       {ScriptedReply::Whole(withL + std::to_string(feedReply.size()) + "\r\n\r\n" + feedReply),
        ScriptedReply::Whole(ReplyWithLength(articleReply)),
-       ScriptedReply::Whole(ReplyWithLength(""))});
+       ScriptedReply::Whole("HTTP/1.1 304 Not Modified\r\n\r\n")});
   DownloadTheFeed(server);
   ASSERT_TRUE(ReadArticle(2, [] {}));
   const std::string copy = ReadFileBytes(CopyOf(kBridgeKey));
