@@ -18,9 +18,10 @@ std::string CopyTag(std::string_view copy);
 // The dictionary built into both programs.
 std::string_view ReplyDictionary();
 
-// A zstd frame (level 19, with content checksum) of `data`, with the dictionary or with `prefix`.
+// A zstd frame (level 19 unless told, with content checksum) of `data`, with the dictionary or
+// with `prefix`.
 std::string CompressFull(std::string_view data);
-std::string CompressDelta(std::string_view data, std::string_view prefix);
+std::string CompressDelta(std::string_view data, std::string_view prefix, int level = 19);
 
 enum class FrameKind { NotZstd, Full, Delta };
 // What a body holds: a frame with the dictionary's ID, a frame without one, or no zstd frame.

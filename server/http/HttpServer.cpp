@@ -16,11 +16,13 @@
 #include "server/http/OpmlForm.h"
 #include "server/http/OutcomeStatus.h"
 #include "server/http/Pages.h"
+#include "server/http/RepeatAnswer.h"
 #include "server/http/RequestLog.h"
 #include "server/http/ServedFiles.h"
 #include "server/reply/CacheHeaders.h"
 #include "server/service/AddressPolicy.h"
 #include "server/service/FeedUrl.h"
+#include "server/service/LogText.h"
 #include "server/service/NoThrow.h"
 #include "server/worker/WorkerPool.h"
 
@@ -169,6 +171,7 @@ struct HttpServer::Request {
   std::string if_none_match;
   // The tag of the copy a reader holds (empty: none), when it sent one (docs/protocol.md).
   std::optional<std::string> held;
+  std::string client;  // the peer's address, which work for this request is charged to
   // Set by the worker that fetched the feed while the connection was suspended.
   std::optional<Answer> answer;
   // The reply a ready response sends in place, kept until the request completes.
@@ -395,10 +398,18 @@ struct Handlers {
             MHD_lookup_connection_value(connection, MHD_HEADER_KIND, kRepeatHeader)) {
       request.held = held;
     }
+    request.client = ClientOf(connection);
     // A cached reply came from a publisher, so the URL leads elsewhere: only a fetch needs the
-    // (costlier) check of the URL against this server's own addresses.
+    // (costlier) check of the URL against this server's own addresses. A repeat answer not yet
+    // built is built in the pool like a fetch: the event loop only moves bytes.
     if (std::optional<ServiceResult> fresh = server.service_.Fresh(url)) {
-      return ResultAnswer(server, request, url, *fresh);
+      if (!request.held) {
+        return ResultAnswer(server, request, url, *fresh, {});
+      }
+      if (std::optional<RepeatAnswer> built =
+              server.repeat_.Built(url, fresh->reply->body_etag, *request.held)) {
+        return ResultAnswer(server, request, url, *fresh, {RepeatFailure::None, *built, {}});
+      }
     }
     const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Host");
     if (IsSelfRequest(url, server.own_, host ? host : "")) {
@@ -411,7 +422,7 @@ struct Handlers {
     if (server.stopping_) {
       return OutcomeAnswer(ServiceOutcome::Stopping, "the server is stopping");
     }
-    const std::string client = ClientOf(connection);
+    const std::string& client = request.client;
     // The job finishes by resuming the connection with its answer, whichever way it ends.
     // The lock orders it after the suspension below.
     auto finish = [&server, connection, &request](Answer answer) {
@@ -471,15 +482,62 @@ struct Handlers {
       }
       malloc_trim(0);
     }
-    return ResultAnswer(server, request, url, result);
+    if (result.outcome != ServiceOutcome::Served) {
+      return ResultAnswer(server, request, url, result, {});
+    }
+    if (request.held) {
+      RepeatResult repeat = server.repeat_.Answer(url, result.reply->body_etag, result.reply->gzip,
+                                                  *request.held, left);
+      if (repeat.built) {
+        LogRepeat("built repeat replies for " + PrintableText(url));
+      }
+      return ResultAnswer(server, request, url, result, repeat);
+    }
+    // Already on a pool thread: the copy is kept before the reader can name it.
+    Remember(server, url, *result.reply);
+    return ResultAnswer(server, request, url, result, {});
   }
 
   static Answer LoopAnswer() {
     return TextAnswer(MHD_HTTP_LOOP_DETECTED, "the feed URL leads back to a lentix-server");
   }
 
+  // Keeps the copy of a reply served plainly, which its reader names next time. Nobody waits
+  // for it: a cause goes to the log.
+  static void Remember(HttpServer& server, const std::string& url, const Reply& reply) {
+    const std::string error = server.repeat_.Remember(url, reply.body_etag, reply.gzip);
+    if (!error.empty()) {
+      LogRepeat("no repeat replies for " + PrintableText(url) + ": " + error);
+    }
+  }
+
+  // One line per version built, not per reader: what each feed's answers cost shows in the log.
+  static void LogRepeat(const std::string& text) {
+    const std::string line = "lentix-server: " + text + "\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+  }
+
+  // Keeps the copy of a reply served plainly and builds its answers, in the pool and charged to
+  // the reader, so that readers naming an older copy find their delta built. A client whose queue
+  // is full leaves it to its next request, which builds what it needs.
+  static void PrepareLater(HttpServer& server, const HttpServer::Request& request,
+                           const std::string& url, const std::shared_ptr<const Reply>& reply) {
+    if (server.repeat_.Built(url, reply->body_etag, {})) {
+      return;
+    }
+    FairPool::Job job{[&server, url, reply](const std::function<bool()>&) {
+                        Remember(server, url, *reply);
+                        if (server.repeat_.Prebuild(url, reply->body_etag, reply->gzip)) {
+                          LogRepeat("built repeat replies for " + PrintableText(url));
+                        }
+                      },
+                      [](const std::string&) {}, [] { return false; }};
+    server.pool_.Submit(request.client, std::move(job));
+  }
+
   static Answer ResultAnswer(HttpServer& server, HttpServer::Request& request,
-                             const std::string& url, const ServiceResult& result) {
+                             const std::string& url, const ServiceResult& result,
+                             const RepeatResult& repeat) {
     request.log.cache = CacheUseName(result.cache);
     request.log.bytes_in = result.fetched_bytes;
     if (result.outcome != ServiceOutcome::Served) {
@@ -501,19 +559,22 @@ struct Handlers {
       return answer;
     }
     if (request.held) {
-      answer.content_type = "application/zstd";
-      try {
-        answer.body = server.repeat_.Answer(url, reply.body_etag, reply.gzip, *request.held);
-      } catch (const std::exception& e) {
-        return OutcomeAnswer(ServiceOutcome::Failed, std::string("zstd reply: ") + e.what());
+      const RepeatHead head = HeadOfRepeat(repeat);
+      if (head.outcome != ServiceOutcome::Served) {
+        Answer failed = OutcomeAnswer(head.outcome, head.cause);
+        failed.status = head.status;
+        return failed;
       }
+      answer.status = head.status;
+      answer.content_type = head.body ? "application/zstd" : nullptr;
+      answer.page = head.body;
       // Built for this reader's copy: no cache may hand it to another.
       answer.headers = {{MHD_HTTP_HEADER_CACHE_CONTROL, "no-store"}};
-      server.stats_.CountReply(url, reply, request.head ? 0 : answer.body.size());
+      server.stats_.CountReply(url, reply, request.head || !head.body ? 0 : head.body->size());
       return answer;
     }
     server.stats_.CountReply(url, reply, request.head ? 0 : reply.gzip.size());
-    server.repeat_.Remember(url, reply.body_etag, reply.gzip);
+    PrepareLater(server, request, url, result.reply);
     answer.reply = result.reply;
     if (request.lean_head) {
       answer.ready = server.ready_.For(result.reply);
@@ -565,6 +626,8 @@ struct Handlers {
 HttpServer::HttpServer(ServerOptions options)
     : options_(std::move(options)),
       service_(options_.service),
+      repeat_(options_.repeat_bytes),
+      manager_page_(options_.repeat_bytes),
       pool_(options_.pool, options_.service.clock) {}
 
 HttpServer::~HttpServer() { Stop(); }

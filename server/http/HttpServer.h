@@ -49,6 +49,7 @@ class HttpServer {
   int Drain(std::chrono::milliseconds limit);
   void Stop();
   unsigned short Port() const;
+  RepeatFigures RepeatStore() { return repeat_.Figures(); }
 
  private:
   struct Request;

@@ -18,6 +18,8 @@ struct ServerOptions {
   unsigned header_timeout = 5;
   unsigned idle_timeout = 15;
   std::string serve_dir;  // published at /feeds/ when set
+  // What the answers to readers naming their copy may hold (RepeatReplies): every byte counted.
+  size_t repeat_bytes = size_t{32} << 20;
   // How long a stop waits for replies under way before it has fetches give up.
   std::chrono::milliseconds drain_timeout = std::chrono::seconds(4);
   ServiceOptions service;

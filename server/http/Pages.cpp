@@ -100,8 +100,11 @@ std::string HomePage(const std::string& server_url, const Totals& totals,
   return Page("Lentix compression server", body);
 }
 
-std::string ManagerPage(const std::vector<FeedRecord>& feeds) {
-  std::string body = "<h1>Feeds served</h1>";
+std::string ManagerPage(const std::vector<FeedRecord>& feeds, size_t repeat_bytes) {
+  std::string body = "<h1>Feeds served</h1><p class=\"sizes\">Repeat downloads hold at most " +
+                     Kb(repeat_bytes) +
+                     ", every byte counted: each feed's last copies, its full reply and deltas, "
+                     "its URL and entry.</p>";
   if (feeds.empty()) {
     body += "<p>No feed has been served yet.</p>";
     return Page("Lentix feeds", body);

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "StandInWorker.h"
 #include "server/worker/ConversionJob.h"
-#include "server/worker/WorkerWire.h"
 
 namespace {
 
@@ -35,22 +35,12 @@ bool Hold(const std::filesystem::path& folder) {
 }  // namespace
 
 int main(int /*argc*/, char** argv) {
-  using namespace lentix::server;
-  constexpr int kSocket = 0;
   const std::filesystem::path folder = std::filesystem::path(argv[0]).parent_path();
-  if (SendHello(kSocket, {true, {}}) != Transfer::Done) {
-    return 1;
-  }
-  for (;;) {
-    WorkerRequest request;
-    if (ReceiveRequest(kSocket, request) != Transfer::Done) {
-      return 0;
-    }
+  return lentix::test::ServeStandIn([&folder](const lentix::server::WorkerRequest& request)
+                                        -> std::optional<lentix::server::WorkerAnswer> {
     if (request.body.find("lentix-held") != std::string::npos && !Hold(folder)) {
-      return 1;
+      return std::nullopt;
     }
-    if (SendAnswer(kSocket, AnswerRequest(request)) != Transfer::Done) {
-      return 0;
-    }
-  }
+    return lentix::server::AnswerRequest(request);
+  });
 }
