@@ -617,7 +617,8 @@ struct Handlers {
           (host ? std::string(host)
                 : server.options_.listen_address + ":" + std::to_string(server.Port())) +
           "/";
-      answer.body = HomePage(server_url, server.stats_.GetTotals(), server.stats_.Feeds());
+      answer.body = HomePage(server_url, server.stats_.GetTotals(), server.repeat_.Figures(),
+                             server.stats_.Feeds());
     }
     return answer;
   }
