@@ -1,24 +1,16 @@
 #pragma once
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "server/delta/RepeatReplies.h"
-#include "server/http/ManagerPageCache.h"
 #include "server/http/Options.h"
-#include "server/http/ReadyResponses.h"
-#include "server/http/RequestLog.h"
-#include "server/service/FairPool.h"
-#include "server/service/FeedService.h"
-#include "server/service/SelfRequest.h"
-#include "server/service/ServerStats.h"
 
 struct MHD_Daemon;
 
 namespace lentix::server {
+
+struct ServerParts;
 
 // The header a cache in front sends on core.php requests to have the replies carry Date,
 // Content-Type, Cache-Control, ETag and Last-Modified. Readers, who pay for every byte and read
@@ -49,28 +41,12 @@ class HttpServer {
   int Drain(std::chrono::milliseconds limit);
   void Stop();
   unsigned short Port() const;
-  RepeatFigures RepeatStore() { return repeat_.Figures(); }
+  // What the repeat answers hold and how many were built.
+  RepeatFigures RepeatStore();
 
  private:
-  struct Request;
-  struct Connection;
-  friend struct Handlers;
-
-  ServerOptions options_;
-  RequestLog log_;  // outlives the daemon, whose threads write to it
-  FeedService service_;
-  ServerStats stats_;
-  RepeatReplies repeat_;
-  ManagerPageCache manager_page_;
-  ReadyResponses ready_;  // outlives the daemon: Stop ends it first
-  FairPool pool_;         // runs what waits on publishers
+  std::unique_ptr<ServerParts> parts_;  // outlives the daemon, whose threads use it
   MHD_Daemon* daemon_ = nullptr;
-  OwnEndpoint own_;  // set by Start
-  std::mutex workers_mutex_;
-  std::condition_variable finished_;  // a worker or a request finished
-  int workers_ = 0;                   // connections suspended for a job of pool_
-  int requests_ = 0;                  // read but not yet answered in full
-  std::atomic<bool> stopping_ = false;
 };
 
 }  // namespace lentix::server

@@ -15,12 +15,16 @@ constexpr size_t kParserBuffer = 4096;
 
 }  // namespace
 
-OpmlForm::OpmlForm(MHD_Connection* connection,
-                   std::shared_ptr<const std::vector<FeedRecord>> listed)
+OpmlForm::OpmlForm(std::shared_ptr<const std::vector<FeedRecord>> listed)
     : listed_(std::move(listed)), chosen_(listed_->size(), false) {
   for (const FeedRecord& feed : *listed_) {
     longest_ = std::max(longest_, feed.url.size());
   }
+}
+
+OpmlForm::OpmlForm(MHD_Connection* connection,
+                   std::shared_ptr<const std::vector<FeedRecord>> listed)
+    : OpmlForm(std::move(listed)) {
   parser_ = MHD_create_post_processor(
       connection, kParserBuffer,
       [](void* cls, MHD_ValueKind, const char* key, const char*, const char*, const char*,
@@ -36,6 +40,31 @@ OpmlForm::~OpmlForm() {
   if (parser_ != nullptr) {
     MHD_destroy_post_processor(parser_);
   }
+}
+
+std::vector<FeedRecord> OpmlForm::ChosenInQuery(
+    MHD_Connection* connection, std::shared_ptr<const std::vector<FeedRecord>> listed) {
+  OpmlForm form(std::move(listed));
+  MHD_get_connection_values(
+      connection, MHD_GET_ARGUMENT_KIND,
+      [](void* cls, MHD_ValueKind, const char* key, const char* value) -> MHD_Result {
+        if (value != nullptr) {
+          OnValue(cls, key, value, 0, std::strlen(value));
+        }
+        return MHD_YES;
+      },
+      &form);
+  return form.Chosen();
+}
+
+size_t OpmlForm::BodyLimit() const {
+  constexpr size_t kPerFeed = sizeof "feed=&" - 1;
+  constexpr size_t kPerUrlByte = 3;  // "%XX"
+  size_t limit = 0;
+  for (const FeedRecord& feed : *listed_) {
+    limit += kPerFeed + kPerUrlByte * feed.url.size();
+  }
+  return std::max(limit, kMinFormBodyBytes);
 }
 
 bool OpmlForm::Read(const char* data, size_t size) {
@@ -74,8 +103,10 @@ void OpmlForm::EndValue() {
 }
 
 std::vector<FeedRecord> OpmlForm::Chosen() {
-  MHD_destroy_post_processor(parser_);  // hands over what it still holds
-  parser_ = nullptr;
+  if (parser_ != nullptr) {
+    MHD_destroy_post_processor(parser_);  // hands over what it still holds
+    parser_ = nullptr;
+  }
   EndValue();
   std::vector<FeedRecord> chosen;
   for (size_t i = 0; i < listed_->size(); ++i) {

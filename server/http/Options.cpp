@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "server/delta/RepeatEdition.h"
+#include "server/http/OpmlForm.h"
 
 namespace lentix::server {
 namespace {
@@ -138,6 +139,20 @@ The Lentix compression server: fetches feeds for the reader and answers with sma
          n(defaults.header_timeout) + R"()
   --idle-timeout SECONDS    silence allowed between a reader's requests (default )" +
          n(defaults.idle_timeout) + R"()
+  --head-deadline SECONDS   time a request head may take in all, however it trickles in,
+                            from the connection's start or, on a kept-alive connection, from
+                            the answer before (default )" +
+         SecondsText(defaults.head_deadline) + R"(; 0: none); past it the connection
+                            is closed
+  --body-deadline SECONDS   likewise for the head and body together (default )" +
+         SecondsText(defaults.body_deadline) + R"(). Only the
+                            OPML download's form has a body, of a stated length: at most 3
+                            bytes per byte of the listed feeds' URLs and 6 per feed, at least
+                            )" +
+         n(kMinFormBodyBytes >> 10) + R"( KiB; any other request announcing a body is answered
+                            413 at once and its connection closed. When all --max-connections
+                            are taken, a new connection from an address holding fewer than the
+                            address holding most takes the place of that address's oldest one
   --allow-private           allow loopback, private and other internal destinations
   --allow-address IP        allow this one internal address (repeatable)
   --serve-dir DIR           publish the files of DIR at /feeds/
@@ -207,6 +222,10 @@ std::optional<ServerOptions> ParseOptions(const std::vector<std::string>& args) 
       options.header_timeout = Number<unsigned>(arg, value());
     } else if (arg == "--idle-timeout") {
       options.idle_timeout = Number<unsigned>(arg, value());
+    } else if (arg == "--head-deadline") {
+      options.head_deadline = Seconds(arg, value());
+    } else if (arg == "--body-deadline") {
+      options.body_deadline = Seconds(arg, value());
     } else if (arg == "--allow-private") {
       service.policy.allow_private = true;
     } else if (arg == "--allow-address") {

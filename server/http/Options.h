@@ -17,6 +17,11 @@ struct ServerOptions {
   // Seconds a connection may stay silent: while its request head arrives, and between requests.
   unsigned header_timeout = 5;
   unsigned idle_timeout = 15;
+  // However slowly it trickles in: a request's head is due this long after the connection's start
+  // (on a kept-alive connection, after the answer before), its body this long after the same
+  // start. Zero: none.
+  std::chrono::milliseconds head_deadline = std::chrono::seconds(15);
+  std::chrono::milliseconds body_deadline = std::chrono::seconds(30);
   std::string serve_dir;  // published at /feeds/ when set
   // What the answers to readers naming their copy may hold (RepeatReplies): every byte counted.
   size_t repeat_bytes = size_t{32} << 20;
