@@ -48,7 +48,7 @@ std::shared_ptr<RepeatReplies::Flight> RepeatReplies::Lead(std::unique_lock<std:
                                                            const std::string& url,
                                                            const std::string& body_etag,
                                                            std::string_view gzip) {
-  const auto flight = std::make_shared<Flight>();
+  auto flight = std::make_shared<Flight>();
   flights_.emplace(Key{url, body_etag}, flight);
   std::shared_ptr<const RepeatEdition> edition = Current(url, body_etag);
   const std::shared_ptr<const RepeatEdition> previous = edition ? nullptr : Newest(url);

@@ -35,6 +35,7 @@ TEST(RepeatBoundsTest, ReadersAskingAtOnceForANewFeedShareOneBuild) {
   constexpr int kReaders = 17;
   std::vector<HttpReply> replies(kReaders);
   std::vector<std::thread> readers;
+  readers.reserve(kReaders);
   for (int i = 0; i < kReaders; ++i) {
     readers.emplace_back([&, i] { replies[i] = server.Get(target, {"L:-"}); });
   }
