@@ -14,8 +14,10 @@
 #include "app/ImageButton.h"
 #include "app/LanguageCommands.h"
 #include "app/ScreenHelpers.h"
+#include "app/ServerAddress.h"
 #include "app/SharedBitmaps.h"
 #include "app/WorkArea.h"
+#include "common/CauseLog.h"
 #include "common/TrailingSlash.h"
 #include "config/IniFile.h"
 #include "config/Language.h"
@@ -155,6 +157,11 @@ void TForm1::FormCreate() {
 
   const std::string language = ReadLanguageSetting(TIniFile(SettingsFilePath()));
   SetMessageTexts(nullptr);
+  // Said once, by the first screen created; every screen then keeps its own texts.
+  if (const std::string refusal = LanguageFileRefusal(language); !refusal.empty()) {
+    ReportCause("language", refusal);
+    CurrentDialogs().ShowMessage(QString::fromStdString(refusal));
+  }
   if (const std::optional<std::string> path = LanguageFilePath(language)) {
     const TIniFile languageFile(*path);
     SetMessageTexts(&languageFile);
@@ -217,8 +224,15 @@ void TForm1::MenuItem8Click() {
 
 void TForm1::MenuItem9Click() {
   const QString url = CurrentDialogs().InputBox(CL_newserverurl, QString(), QString());
-  if (!url.isEmpty()) {
-    TIniFile(SettingsFilePath()).WriteText("sito", "url", url.toStdString());
+  if (url.isEmpty()) {
+    return;
+  }
+  // Checked as lentix-setup checks it: an address that cannot work throws before anything is
+  // written (the error box names what is wrong), a completed one is written and said so.
+  const ServerAddress checked = CheckServerAddress(url.toStdString());
+  TIniFile(SettingsFilePath()).WriteText("sito", "url", checked.url);
+  if (!checked.note.empty()) {
+    CurrentDialogs().ShowMessage(QString::fromStdString(checked.note));
   }
 }
 

@@ -1,6 +1,6 @@
 lentix_ui_library(app app/FontCheck.cpp app/Dialogs.cpp app/WorkArea.cpp app/WindowFrame.cpp
   app/Forms.cpp app/EmbeddedImages.cpp app/SharedBitmaps.cpp app/ImageButton.cpp app/OwnerDrawList.cpp
-  app/ScreenHelpers.cpp app/WrappedLabel.cpp resources/images.qrc
+  app/ScreenHelpers.cpp app/ServerAddress.cpp app/WrappedLabel.cpp resources/images.qrc
   app/Unit1.cpp app/LanguageCommands.cpp app/DesktopDevice.cpp app/LentixApplication.cpp app/SingleInstance.cpp app/ProgramEntry.cpp
   DEPS lentix_qt_config lentix_qt_device)
 

@@ -4,7 +4,11 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <stdexcept>
+
+#include "codec/Sha256.h"
+#include "codec/Z85.h"
 
 namespace lentix {
 
@@ -52,17 +56,8 @@ std::string Compress(ZSTD_CCtx* cctx, std::string_view data) {
 }  // namespace
 
 std::string CopyTag(std::string_view copy) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  for (const char c : copy) {
-    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-  }
-  static constexpr std::array<char, 16> kDigits = {'0', '1', '2', '3', '4', '5', '6', '7',
-                                                   '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
-  std::string tag(16, '0');
-  for (std::size_t i = 16; i-- > 0; hash >>= 4) {
-    tag[i] = kDigits[hash & 0xf];
-  }
-  return tag;
+  const std::array<std::uint8_t, 32> digest = Sha256(copy);
+  return Z85Encode(std::span(digest).first<16>());
 }
 
 std::string_view ReplyDictionary() {
@@ -97,6 +92,11 @@ std::string DecompressReply(std::string_view body, std::string_view prefix, std:
   if (kind == FrameKind::NotZstd) {
     throw std::runtime_error("the reply is not a zstd frame");
   }
+  // Frame_Header_Descriptor, bit 2: the frame ends with a checksum of its content. Without it a
+  // delta decoded against the wrong copy would go unnoticed.
+  if (body.size() < 5 || (static_cast<unsigned char>(body[4]) & 0x04) == 0) {
+    throw std::runtime_error("the reply's zstd frame carries no content checksum");
+  }
   std::unique_ptr<ZSTD_DCtx, DCtxFree> dctx(ZSTD_createDCtx());
   if (!dctx) {
     throw std::runtime_error("zstd: out of memory");
@@ -104,9 +104,11 @@ std::string DecompressReply(std::string_view body, std::string_view prefix, std:
   Check(ZSTD_DCtx_setParameter(dctx.get(), ZSTD_d_windowLogMax, kWindowLog), "zstd window");
   if (kind == FrameKind::Full) {
     const std::string_view dictionary = ReplyDictionary();
-    if (ZSTD_getDictID_fromFrame(body.data(), body.size()) !=
-        ZSTD_getDictID_fromDict(dictionary.data(), dictionary.size())) {
-      throw std::runtime_error("the reply was compressed with another dictionary");
+    const unsigned id = ZSTD_getDictID_fromFrame(body.data(), body.size());
+    if (id != kReplyDictionaryId) {
+      throw UnknownDictionaryError("the reply was compressed with dictionary " +
+                                   std::to_string(id) + ", not " +
+                                   std::to_string(kReplyDictionaryId));
     }
     Check(ZSTD_DCtx_loadDictionary(dctx.get(), dictionary.data(), dictionary.size()),
           "zstd dictionary");

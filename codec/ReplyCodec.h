@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -12,11 +13,20 @@ namespace lentix {
 // The header line by which each side says it speaks this, without its value.
 inline constexpr char kRepeatHeader[] = "L";
 
-// The tag of a copy's bytes: 64-bit FNV-1a as 16 lower-case hex digits.
+// The tag of a copy's bytes: the first 16 bytes of their SHA-256 in Z85, 20 characters.
 std::string CopyTag(std::string_view copy);
 
-// The dictionary built into both programs.
+// The dictionary built into both programs, the ID its frames name, and the value of the header
+// line by which a server announces that it compresses with it.
 std::string_view ReplyDictionary();
+inline constexpr unsigned kReplyDictionaryId = 1787278456;
+inline constexpr char kReplyDictionaryName[] = "1";
+
+// A full reply compressed with a dictionary this program does not hold.
+class UnknownDictionaryError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // A zstd frame (level 19 unless told, with content checksum) of `data`, with the dictionary or
 // with `prefix`.
@@ -28,8 +38,9 @@ enum class FrameKind { NotZstd, Full, Delta };
 FrameKind ReplyFrameKind(std::string_view body);
 
 // Decodes one whole frame of either kind; `prefix` is used for a delta. Throws
-// std::runtime_error naming the cause when the frame is cut, damaged, not one of ours, fails its
-// checksum, or would decode past `limit` bytes.
+// UnknownDictionaryError for a full reply naming another dictionary, and std::runtime_error naming
+// the cause when the frame is cut, damaged, carries no content checksum, fails it, needs a window
+// past 2^24 bytes, or would decode past `limit` bytes.
 std::string DecompressReply(std::string_view body, std::string_view prefix, std::uint64_t limit);
 
 }  // namespace lentix

@@ -9,4 +9,4 @@ file(CONFIGURE OUTPUT ${reply_dictionary_cpp} CONTENT
   "#include <cstddef>\nnamespace lentix {\nextern const unsigned char kReplyDictionaryBytes[] = {@reply_dictionary_hex@};\nextern const std::size_t kReplyDictionarySize = sizeof(kReplyDictionaryBytes);\n}\n"
   @ONLY)
 pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
-lentix_core_library(codec codec/ReplyCodec.cpp ${reply_dictionary_cpp} DEPS PkgConfig::ZSTD)
+lentix_core_library(codec codec/ReplyCodec.cpp codec/Sha256.cpp codec/Z85.cpp ${reply_dictionary_cpp} DEPS PkgConfig::ZSTD)

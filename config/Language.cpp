@@ -53,17 +53,49 @@ std::string ReadLanguageSetting(const TIniFile& settings) {
   return settings.ReadText(kSettingsSection, kLanguageKey, kBuiltInLanguage);
 }
 
-std::optional<std::string> LanguageFilePath(std::string_view languageSetting) {
+namespace {
+
+// The file a setting names, and whether it is kept: nullopt when the setting names no file.
+struct NamedFile {
+  std::string path;
+  std::string refusal;
+};
+
+std::optional<NamedFile> NamedLanguageFile(std::string_view languageSetting) {
   if (languageSetting.empty() || languageSetting == kBuiltInLanguage ||
       languageSetting.find('\0') != std::string_view::npos) {
     return std::nullopt;
   }
-  std::string path(languageSetting);
+  NamedFile named{std::string(languageSetting), {}};
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (::stat(named.path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
     return std::nullopt;
   }
-  return path;
+  if (!S_ISREG(info.st_mode)) {
+    named.refusal = "the language file \"" + named.path +
+                    "\" is not a regular file: Lentix shows its own texts";
+  } else if (static_cast<std::uint64_t>(info.st_size) > kLanguageFileLimit) {
+    named.refusal = "the language file \"" + named.path + "\" holds " +
+                    std::to_string(info.st_size) + " bytes, more than the " +
+                    std::to_string(kLanguageFileLimit) +
+                    " a language file may hold: Lentix shows its own texts";
+  }
+  return named;
+}
+
+}  // namespace
+
+std::optional<std::string> LanguageFilePath(std::string_view languageSetting) {
+  std::optional<NamedFile> named = NamedLanguageFile(languageSetting);
+  if (!named || !named->refusal.empty()) {
+    return std::nullopt;
+  }
+  return std::move(named->path);
+}
+
+std::string LanguageFileRefusal(std::string_view languageSetting) {
+  const std::optional<NamedFile> named = NamedLanguageFile(languageSetting);
+  return named ? named->refusal : std::string();
 }
 
 std::string MessageText(Message id, const TIniFile* languageFile) {

@@ -3,6 +3,7 @@
 // setting selects, and the message lookup. The caption pass and the two main-screen commands are
 // in config/LanguageQt.h.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,10 +49,19 @@ const MessageDefinition& MessageInfo(Message id);
 // The language setting as read from an open settings file: ReadText("sito", "language", "ITA").
 std::string ReadLanguageSetting(const TIniFile& settings);
 
+// A language file is read whole at start by every screen: the shipped ones hold a few kilobytes,
+// so a larger file is no language file (and reading one of many megabytes would stall the start).
+inline constexpr std::uint64_t kLanguageFileLimit = std::uint64_t{256} * 1024;
+
 // The language file a setting selects: the setting itself when it is not exactly "ITA", not
 // empty, and names an existing file (a folder is not a file); otherwise none, meaning the
 // built-in language. "ita" is not the marker: it is a file name like any other. Paths are UTF-8.
+// A file that is not a regular file or holds more than kLanguageFileLimit bytes selects none.
 std::optional<std::string> LanguageFilePath(std::string_view languageSetting);
+
+// Why the file a setting names is refused as a language file (see LanguageFilePath); empty when
+// it is used or when the setting names none.
+std::string LanguageFileRefusal(std::string_view languageSetting);
 
 // The message lookup of one screen's step: the built-in text when `languageFile` is null (no
 // language file applies), else ReadText("generico", key, fallback) of that file.

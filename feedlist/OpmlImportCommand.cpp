@@ -1,6 +1,7 @@
 #include "feedlist/OpmlImportCommand.h"
 
 #include "app/Dialogs.h"
+#include "app/ScreenHelpers.h"
 #include "common/CauseLog.h"
 #include "config/IniFile.h"
 #include "config/ProgramFolder.h"
@@ -45,6 +46,9 @@ void ImportOpmlCommand(QWidget* mainWindow, const QString& notOpmlText, int& imp
   }
   if (const std::string error = ImportOpml(path.toStdString(), SettingsFilePath(), importCount);
       !error.empty()) {
+    // The file dialog has just closed: no window may be active yet for the box to give the
+    // keyboard back to, so the main screen takes it.
+    const FocusReturn focusReturn(mainWindow);
     CurrentDialogs().ShowMessage(QStringLiteral("errore"));
     ReportCause("OPML import", error + ": " + path.toStdString());
     return;

@@ -39,24 +39,41 @@ double CostPerKb() {
 }  // namespace
 
 void TForm2::StartDownload(const std::string& feedName) {
-  ReplyData.clear();
   const TIniFile settings(SettingsFilePath());
   const std::string serverUrl = settings.ReadText("sito", "url", "");
   const RequestTarget target =
       SplitRequestUrl(BuildRequestUrl(serverUrl, settings.ReadText("urls", feedName, "")));
-  const std::string headerLine = RepeatHeaderLine(serverUrl, feedName);
-  HTTPClient->SetHeaderLine(QString::fromStdString(headerLine));
-  announcedCopy_ = !headerLine.empty();
   requestedServer_ = serverUrl;
   HTTPClient->SetHost(QString::fromStdString(target.host));
   HTTPClient->SetURI(QString::fromStdString(target.path));
   HTTPClient->SetPort(target.port);
   HTTPClient->SetTls(target.tls);
   requestedFeed_ = feedName;
-  ProgressBar1->setValue(0);
+  earlierReplyBytes_ = 0;
+  askedAgain_ = false;
   Label1->setText(QStringLiteral("downloading.... ") + QString::fromStdString(feedName));
   CurrentDevice().ConnectToNetwork(kNetworkWaitMs);
+  SendFeedRequest(RepeatHeaderLine(serverUrl, feedName));
+}
+
+void TForm2::SendFeedRequest(const std::string& headerLine) {
+  ReplyData.clear();
+  ContentLength = 0;
+  HTTPClient->SetHeaderLine(QString::fromStdString(headerLine));
+  announcedCopy_ = !headerLine.empty();
+  ProgressBar1->setValue(0);
   HTTPClient->SendRequest();
+}
+
+bool TForm2::AskOnceMore(const std::exception& why, const std::string& headerLine) {
+  if (askedAgain_) {
+    return false;
+  }
+  askedAgain_ = true;
+  ReportCause("download of " + requestedFeed_, std::string(why.what()) + "; asking once more");
+  earlierReplyBytes_ += ReplyData.size();
+  SendFeedRequest(headerLine);
+  return true;
 }
 
 void TForm2::HTTPClientProcessHeaders() {
@@ -64,8 +81,10 @@ void TForm2::HTTPClientProcessHeaders() {
       HTTPClient->ResponseHeader(QStringLiteral("Content-Length")).toStdString());
   ContentLength = length.value_or(0);
   ProgressBar1->setMaximum(ProgressMaximum(length));
-  if (!announcedCopy_ &&
-      !HTTPClient->ResponseHeader(QString::fromLatin1(kRepeatHeader)).isEmpty()) {
+  // Only a server compressing with the dictionary this program holds is told about copies.
+  if (!announcedCopy_ && HTTPClient->StatusCode() == 200 &&
+      AnnouncesKnownDictionary(
+          HTTPClient->ResponseHeader(QString::fromLatin1(kRepeatHeader)).toStdString())) {
     try {
       RememberServerKnowsCopies(requestedServer_);
     } catch (const std::exception& error) {
@@ -86,30 +105,24 @@ int TForm2::HTTPClientInput(const QByteArray& block) {
 void TForm2::HTTPClientDoneInput() {
   const double costPerKb = CostPerKb();
   try {
-    const std::string document = RepeatDocument(ReplyData, announcedCopy_, requestedFeed_);
-    // A decoded reply has no gzip trailer: the document's own size stands in for it.
-    std::uint64_t fullSize = document != ReplyData ? document.size()
-                             : ContentLength != 0  ? GzipTrailerSize(ReplyData, ContentLength)
-                                                   : 0;
-    if (ContentLength == 0) {
-      ContentLength = static_cast<std::int64_t>(ReplyData.size());
-    }
-    int documentSize = 0;
-    FeedRead read{FeedReadResult::Unreadable, {}};
-    Form5->ChangeItems([&](FeedItemList& items) {
-      read = StoreFeedReply(document, requestedFeed_, documentSize, items);
-      return true;
-    });
-    ProgressBar1->setValue(ProgressBar1->maximum());
-    if (read.result == FeedReadResult::Ok) {
-      if (documentSize > 0) {
-        fullSize = static_cast<std::uint64_t>(documentSize);
+    try {
+      TakeDocument(
+          RepeatDocument(HTTPClient->StatusCode(), ReplyData, announcedCopy_, requestedFeed_),
+          costPerKb);
+    } catch (const FailedDeltaError& error) {
+      // The way back: the full reply, asked for without naming the copy.
+      if (AskOnceMore(error, NoCopyHeaderLine())) {
+        return;
       }
-      Label1->setText(QString::fromStdString(SavingsText(ContentLength, fullSize, costPerKb)));
-      ShowReadingScreen();
-    } else {
-      CurrentDialogs().ShowMessage(QStringLiteral("error reading feeds RSS"));
-      ReportCause("download of " + requestedFeed_, read.cause);
+      throw;
+    } catch (const UnknownDictionaryError& error) {
+      // The server compresses with a dictionary this program lacks: it is asked plainly, now and
+      // from now on.
+      ForgetServerKnowsCopies(requestedServer_);
+      if (AskOnceMore(error, {})) {
+        return;
+      }
+      throw;
     }
   } catch (const std::exception& error) {
     // The previous copy stays: only a readable reply ever replaces it.
@@ -117,6 +130,34 @@ void TForm2::HTTPClientDoneInput() {
     ReportCause("download of " + requestedFeed_, error);
   }
   HTTPClient->Disconnect();
+}
+
+void TForm2::TakeDocument(const std::string& document, double costPerKb) {
+  // A decoded reply has no gzip trailer: the document's own size stands in for it.
+  std::uint64_t fullSize = document != ReplyData ? document.size()
+                           : ContentLength != 0  ? GzipTrailerSize(ReplyData, ContentLength)
+                                                 : 0;
+  if (ContentLength == 0) {
+    ContentLength = static_cast<std::int64_t>(ReplyData.size());
+  }
+  int documentSize = 0;
+  FeedRead read{FeedReadResult::Unreadable, {}};
+  Form5->ChangeItems([&](FeedItemList& items) {
+    read = StoreFeedReply(document, requestedFeed_, documentSize, items);
+    return true;
+  });
+  ProgressBar1->setValue(ProgressBar1->maximum());
+  if (read.result == FeedReadResult::Ok) {
+    if (documentSize > 0) {
+      fullSize = static_cast<std::uint64_t>(documentSize);
+    }
+    const auto paid = static_cast<std::int64_t>(earlierReplyBytes_) + ContentLength;
+    Label1->setText(QString::fromStdString(SavingsText(paid, fullSize, costPerKb)));
+    ShowReadingScreen();
+  } else {
+    CurrentDialogs().ShowMessage(QStringLiteral("error reading feeds RSS"));
+    ReportCause("download of " + requestedFeed_, read.cause);
+  }
 }
 
 void TForm2::HTTPClientError(const QString& message) { CurrentDialogs().ShowError(message); }

@@ -3,6 +3,7 @@
 #include <QStyle>
 #include <QWidget>
 #include <cstdint>
+#include <exception>
 #include <string>
 
 class QByteArray;
@@ -67,6 +68,13 @@ class TForm2 : public QWidget {
   // The question about the feed's offline copy; false when the user chose to read the copy.
   bool OfflinePrompt(const std::string& feedName);
   void StartDownload(const std::string& feedName);
+  // Sends the feed's request (with the repeat download line given, none when empty) afresh.
+  void SendFeedRequest(const std::string& headerLine);
+  // After a reply that cannot stand, asks once more at once with that line; false when this
+  // download has asked again already.
+  bool AskOnceMore(const std::exception& why, const std::string& headerLine);
+  // Stores the document the reply stands for and shows the reading screen or the failure.
+  void TakeDocument(const std::string& document, double costPerKb);
   void ShowReadingScreen();
 
   // The reply body received so far, and the Content-Length of its head (0 when absent).
@@ -77,6 +85,10 @@ class TForm2 : public QWidget {
   // The server it went to, and whether the request said which copy the reader holds.
   std::string requestedServer_;
   bool announcedCopy_ = false;
+  // The body bytes of a reply this download asked past (it asks again at most once): the user
+  // paid for them too.
+  std::uint64_t earlierReplyBytes_ = 0;
+  bool askedAgain_ = false;
 };
 
 }  // namespace lentix

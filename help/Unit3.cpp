@@ -44,22 +44,27 @@ TForm3::TForm3() : Memo1(new QPlainTextEdit(this)) {
 
 void TForm3::FormCreate() {
   std::optional<std::string> language;
+  std::optional<std::string> address;
   try {
     Memo1->resize(Memo1->width(), WorkAreaHeight());
     Memo1->resize(WorkAreaWidth(), Memo1->height());
     resize(Memo1->size());
     const TIniFile settings(SettingsFilePath());
     language = ReadLanguageSetting(settings);
-    const std::string address =
-        EnsureTrailingSlash(settings.ReadText("sito", "url", "")) + "index.php";
-    Memo1->setPlainText(QString::fromStdString(address) + QStringLiteral("\r\n") +
-                        Memo1->toPlainText());
+    address = EnsureTrailingSlash(settings.ReadText("sito", "url", "")) + "index.php";
   } catch (const std::exception& error) {
     CurrentDialogs().ShowMessage(QStringLiteral("error opening file Lentix.ini"));
     ReportCause("help screen", error);
   }
   if (const std::optional<std::string> path = LanguageFilePath(language.value_or(""))) {
     ApplyLanguage(this, false, TIniFile(*path));
+    // A value is one line: a help text in a language file writes its line breaks as "\n".
+    Memo1->setPlainText(Memo1->toPlainText().replace(QStringLiteral("\\n"), QStringLiteral("\n")));
+  }
+  // After the language: a help text from a language file keeps the server address line too.
+  if (address) {
+    Memo1->setPlainText(QString::fromStdString(*address) + QStringLiteral("\r\n") +
+                        Memo1->toPlainText());
   }
 }
 

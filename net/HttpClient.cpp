@@ -80,6 +80,10 @@ QString TLHTTPClientComponent::ResponseHeader(const QString& name) const {
                : QString();
 }
 
+int TLHTTPClientComponent::StatusCode() const {
+  return parser_ && parser_->HeadComplete() ? parser_->StatusCode() : 0;
+}
+
 void TLHTTPClientComponent::Take(const QByteArray& data) {
   const std::uint64_t request = request_;
   const bool headBefore = parser_->HeadComplete();

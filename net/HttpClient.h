@@ -45,6 +45,8 @@ class TLHTTPClientComponent : public QObject {
 
   // The value of a header field of the reply as text; empty when absent or before the head.
   QString ResponseHeader(const QString& name) const;
+  // The reply's status code; 0 before the head.
+  int StatusCode() const;
 
  signals:
   void processHeaders();

@@ -98,6 +98,9 @@ set(CPACK_DEBIAN_PACKAGE_SOURCE lentix)
 # The server's package creates the system user the service runs as (adduser), enables the
 # service and starts it, as Debian does for the services it ships.
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS adduser)
+# The nginx tier in front of several instances (the shipped sample configuration) clears reply
+# headers readers would pay for with the headers-more module.
+set(CPACK_DEBIAN_SERVER_PACKAGE_SUGGESTS "nginx-light | nginx, libnginx-mod-http-headers-more-filter")
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA ${packaging_source}/server-scripts/postinst
   ${packaging_source}/server-scripts/prerm ${packaging_source}/server-scripts/postrm)
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -1,5 +1,6 @@
 """What the repeat-download benches share: the corpus feed a reader held before its newest item,
 and the tag a reader sends for its copy (docs/protocol.md)."""
+import hashlib
 import re
 
 
@@ -13,8 +14,11 @@ def without_first_item(document):
 
 
 def copy_tag(copy):
-    """64-bit FNV-1a of the copy's bytes, in hex."""
-    value = 0xcbf29ce484222325
-    for byte in copy:
-        value = ((value ^ byte) * 0x100000001b3) % (1 << 64)
-    return f"{value:016x}"
+    """The first 16 bytes of the copy's SHA-256, in Z85 (big-endian groups of four bytes)."""
+    alphabet = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-:+=^!/*?&<>()[]{}@%$#"
+    digest = hashlib.sha256(copy).digest()[:16]
+    tag = ""
+    for at in range(0, 16, 4):
+        value = int.from_bytes(digest[at:at + 4], "big")
+        tag += "".join(alphabet[value // 85 ** power % 85] for power in range(4, -1, -1))
+    return tag

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/Dialogs.h"
@@ -90,6 +91,23 @@ class ModalAnswerer : public QObject {
   std::function<void(QWidget*)> answer_;
 };
 
+// The OPML import's modal windows answered: `opml` chosen in the real file dialog, Ok pressed on
+// the result box, whose text goes to `resultText`.
+std::function<void(QWidget*)> OpmlImportAnswers(const std::string& opml, QString& resultText) {
+  return [opml, &resultText](QWidget* modal) {
+    if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+      files->selectFile(QString::fromStdString(opml));
+      QMetaObject::invokeMethod(files, "accept");
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      resultText = box->text();
+      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    } else {
+      ADD_FAILURE() << "unexpected window " << modal->objectName().toStdString();
+      modal->close();
+    }
+  };
+}
+
 class FocusAfterModal : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -142,22 +160,42 @@ TEST_F(FocusAfterModal, TheOpmlImportsResultBoxGivesTheKeyboardBackToTheMainScre
   CreatedScreens screens;
   ShowInFront(Form1);
   QString resultText;
-  ModalAnswerer answer([&](QWidget* modal) {
-    if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-      files->selectFile(QString::fromStdString(opml));
-      QMetaObject::invokeMethod(files, "accept");
-    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      resultText = box->text();
-      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-    } else {
-      ADD_FAILURE() << "unexpected window " << modal->objectName().toStdString();
-      modal->close();
-    }
-  });
+  ModalAnswerer answer(OpmlImportAnswers(opml, resultText));
   Form1->MenuItem3->trigger();
   EXPECT_EQ(answer.answered, 2);
   EXPECT_EQ(resultText, QStringLiteral("done 1 imported !"));
   ExpectKeyboardOn(Form1);
+}
+
+// The import's "errore" box (the chosen file is gone), opened over the main screen or when no
+// window is active at all: either way the main screen has the keyboard once it closes.
+TEST_F(FocusAfterModal, TheOpmlImportsErrorBoxGivesTheKeyboardBackToTheMainScreen) {
+  // The real box; the file dialog's answer scripted.
+  SetDialogs(nullptr);
+  const std::string missing = (setup.folder / "gone.opml").string();
+  CreatedScreens screens;
+  struct Case {
+    const char* name;
+    bool noActiveWindow;
+  };
+  for (const Case c : {Case{"over the main screen", false}, Case{"no active window", true}}) {
+    SCOPED_TRACE(c.name);
+    ShowInFront(Form1);
+    if (c.noActiveWindow) {
+      // A window that takes the keyboard and goes: nobody has it afterwards.
+      auto passing = std::make_unique<QWidget>();
+      ShowInFront(passing.get());
+      passing.reset();
+      ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    }
+    setup.device.AnswerFileDialog(QString::fromStdString(missing));
+    QString resultText;
+    ModalAnswerer answer(OpmlImportAnswers(missing, resultText));
+    Form1->MenuItem3->trigger();
+    EXPECT_EQ(answer.answered, 1);
+    EXPECT_EQ(resultText, QStringLiteral("errore"));
+    ExpectKeyboardOn(Form1);
+  }
 }
 
 }  // namespace

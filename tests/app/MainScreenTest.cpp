@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -16,9 +17,11 @@
 #include "app/Unit1.h"
 #include "app/WorkArea.h"
 #include "config/IniFile.h"
+#include "config/Language.h"
 #include "config/Regional.h"
 #include "feedlist/Unit4.h"
 #include "feeds/Unit2.h"
+#include "help/HelpBody.h"
 #include "help/Unit3.h"
 #include "support/ScreenSetup.h"
 #include "support/ScriptedDialogs.h"
@@ -214,6 +217,68 @@ TEST_F(MainScreenCommands, ServerAddressIsWrittenAsTypedAndAnEmptyAnswerWritesNo
   ASSERT_EQ(dialogs.Shown().size(), 2u);
   EXPECT_EQ(dialogs.Shown()[1].kind, ShownBox::Kind::Input);
   EXPECT_EQ(dialogs.Shown()[1].caption, QStringLiteral("nuovo url del server"));
+}
+
+// Checked as lentix-setup checks it: completed and said so, or refused with the reason and the
+// settings left byte for byte.
+TEST_F(MainScreenCommands, AServerAddressIsCompletedOrRefusedWithItsReason) {
+  CreatedScreens screens;
+  const std::string before = "[sito]\r\nurl=http://old.example/\r\ncosto=0,02\r\n";
+  struct Case {
+    const char* typed;
+    const char* stored;  // nullptr: refused
+    const char* said;
+  };
+  const Case cases[] = {
+      {"127.0.0.1:8471/", "http://127.0.0.1:8471/",
+       "the server address \"127.0.0.1:8471/\" has no http:// or https://; using "
+       "http://127.0.0.1:8471/"},
+      {"HTTPS://secure.example/", "https://secure.example/", nullptr},
+      {"http://host:99999/", nullptr, "port"},
+      {"http://a host/", nullptr, "cannot be used"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    WriteFileBytes(setup.SettingsFile(), before);
+    dialogs.AnswerInput(QString::fromUtf8(c.typed));
+    const std::size_t shownBefore = dialogs.Shown().size();
+    if (c.stored == nullptr) {
+      try {
+        Form1->MenuItem9Click();
+        ADD_FAILURE() << "accepted";
+      } catch (const std::invalid_argument& error) {
+        EXPECT_NE(std::string(error.what()).find(c.said), std::string::npos) << error.what();
+      }
+      EXPECT_EQ(ReadFileBytes(setup.SettingsFile()), before);
+      continue;
+    }
+    Form1->MenuItem9Click();
+    EXPECT_EQ(setup.Setting("sito", "url"), c.stored);
+    EXPECT_EQ(setup.Setting("sito", "costo"), "0,02");
+    // The input box, then the note when there is one.
+    if (c.said != nullptr) {
+      ASSERT_EQ(dialogs.Shown().size(), shownBefore + 2);
+      EXPECT_EQ(dialogs.Shown().back().text.toStdString(), c.said);
+    } else {
+      EXPECT_EQ(dialogs.Shown().size(), shownBefore + 1);
+    }
+  }
+}
+
+// A 96 MB language file once took 20 s to read at start and left the help blank: one past the
+// stated size is refused with a message, and every screen keeps its own texts.
+TEST_F(MainScreenCommands, ALanguageFilePastItsSizeIsRefusedAndTheProgramKeepsItsTexts) {
+  const std::string path = (setup.folder / "huge.lng").string();
+  WriteFileBytes(path, "[Form1]\r\nLabel3=Help\r\n[Form3]\r\nMemo1=blank\r\n" +
+                           std::string(kLanguageFileLimit, ';'));
+  setup.WriteSettings("[sito]\r\nlanguage=" + path + "\r\n");
+  CreatedScreens screens;
+  ASSERT_EQ(dialogs.Texts().size(), 1u);
+  EXPECT_NE(dialogs.Texts()[0].toStdString().find("more than the 262144 a language file may hold"),
+            std::string::npos)
+      << dialogs.Texts()[0].toStdString();
+  EXPECT_EQ(Form1->Label3->text(), QStringLiteral("Guida"));
+  EXPECT_TRUE(Form3->Memo1->toPlainText().endsWith(QString::fromUtf8(kHelpBody)));
 }
 
 TEST_F(MainScreenCommands, KbCostIsConvertedWithTheRegionalSeparator) {

@@ -130,9 +130,11 @@ TEST(ShippedLanguages, EachFileGivesEveryCaptionAndMessageAndChangesThemAll) {
       for (const auto& [key, italian] : components) {
         SCOPED_TRACE(section + " " + key);
         EXPECT_TRUE(language.KeyExists(section, key));
-        const QString wanted = QString::fromStdString(language.ReadText(section, key, ""));
+        // The help text writes its line breaks as "\n".
+        const QString wanted = QString::fromStdString(language.ReadText(section, key, ""))
+                                   .replace(QStringLiteral("\\n"), QStringLiteral("\n"));
         EXPECT_FALSE(wanted.isEmpty());
-        EXPECT_EQ(LastLine(shown.at(section).at(key)), wanted);
+        EXPECT_EQ(LastLine(shown.at(section).at(key)), LastLine(wanted));
       }
     }
     EXPECT_EQ(Form1->CL_riavvio,

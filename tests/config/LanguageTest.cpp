@@ -1,6 +1,8 @@
 // Language files, the Qt-free part: the message table, the selected language file, the lookup.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <set>
 
 #include "config/IniFile.h"
@@ -80,6 +82,30 @@ TEST(LanguageFilePath, ItaEmptyOrAMissingFileMeanTheBuiltInLanguage) {
                                    .string();
   WriteFileBytes(accented, "[generico]\n");
   EXPECT_EQ(LanguageFilePath(accented), accented);
+}
+
+// A language file is read whole at start: one past the stated size, or one that is no regular
+// file (a pipe would never end), is refused with the reason, and the built-in texts stay.
+TEST(LanguageFilePath, ALanguageFilePastItsSizeOrNotARegularFileIsRefused) {
+  TempDir dir;
+  const std::string atLimit = (dir / "big.lng").string();
+  WriteFileBytes(atLimit, "[generico]\n" + std::string(kLanguageFileLimit - 11, ';'));
+  EXPECT_EQ(LanguageFilePath(atLimit), atLimit);
+  EXPECT_EQ(LanguageFileRefusal(atLimit), "");
+  const std::string past = (dir / "huge.lng").string();
+  WriteFileBytes(past, std::string(kLanguageFileLimit + 1, ';'));
+  EXPECT_EQ(LanguageFilePath(past), std::nullopt);
+  EXPECT_EQ(LanguageFileRefusal(past), "the language file \"" + past +
+                                           "\" holds 262145 bytes, more than the 262144 a "
+                                           "language file may hold: Lentix shows its own texts");
+  const std::string pipe = (dir / "pipe.lng").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(LanguageFilePath(pipe), std::nullopt);
+  EXPECT_EQ(LanguageFileRefusal(pipe),
+            "the language file \"" + pipe + "\" is not a regular file: Lentix shows its own texts");
+  // Nothing named, nothing refused.
+  EXPECT_EQ(LanguageFileRefusal("ITA"), "");
+  EXPECT_EQ(LanguageFileRefusal((dir / "missing.lng").string()), "");
 }
 
 TEST(LanguageSetting, IsReadFromSitoWithItaAsDefault) {

@@ -11,6 +11,11 @@ import types
 from running import Process, child_environment, free_port, port_open, start_listening, wait_until
 
 
+# The module the shipped configuration clears reply headers with; Debian's nginx.conf loads it
+# through modules-enabled, this test configuration by name.
+HEADERS_MORE = "/usr/lib/nginx/modules/ngx_http_headers_more_filter_module.so"
+
+
 def render_nginx(template, work, port, servers):
     with open(template, encoding="utf-8") as source:
         text = source.read()
@@ -22,7 +27,8 @@ def render_nginx(template, work, port, servers):
     paths = "".join(f"    {kind}_temp_path {temp}/{kind};\n"
                     for kind in ("client_body", "proxy", "fastcgi", "uwsgi", "scgi"))
     with open(os.path.join(work, "nginx.conf"), "w", encoding="utf-8") as conf:
-        conf.write(f"worker_processes 2;\npid {work}/nginx.pid;\nerror_log {work}/nginx-error.log warn;\n"
+        conf.write(f"load_module {HEADERS_MORE};\n"
+                   f"worker_processes 2;\npid {work}/nginx.pid;\nerror_log {work}/nginx-error.log warn;\n"
                    "events { worker_connections 256; }\n"
                    f"http {{\n    access_log off;\n{paths}{text}}}\n")
     return os.path.join(work, "nginx.conf")

@@ -11,13 +11,18 @@ import argparse
 import gzip
 import http.client
 import os
+import socket
 import subprocess
 
 from nginx_tier import nginx_tier
-from scale_out_test import Publisher, copy_tag
+from scale_out_test import CACHE_STATUS_WANTED, Publisher, copy_tag
 
 FEED = "/feed-3.xml"
 ZSTD_MAGIC = b"\x28\xb5\x2f\xfd"
+# What a reader reads of a head, and what nginx writes whatever it is told.
+READ_BY_READERS = {"content-length", "l"}
+ALWAYS_WRITTEN = {"connection"}
+HEAD_LIMIT = 60
 
 
 def grown(document, number):
@@ -37,12 +42,12 @@ class Tier:
         self.dictionary = dictionary
         self.work = work
 
-    def get(self, headers):
+    def get(self, headers, statuses=(200,)):
         """(body, the instance's address, headers) of one request through nginx."""
-        self.connection.request("GET", self.target, headers=headers)
+        self.connection.request("GET", self.target, headers={**headers, **CACHE_STATUS_WANTED})
         reply = self.connection.getresponse()
         body = reply.read()
-        assert reply.status == 200, (reply.status, body[:200])
+        assert reply.status in statuses, (reply.status, body[:200])
         return body, reply.getheader("X-Upstream"), reply
 
     def zstd(self, body, *options):
@@ -54,7 +59,7 @@ class Tier:
 
     def full_copy(self):
         """The copy a reader without one gets now: the zstd reply with the dictionary."""
-        body, _, _ = self.get({"L": "-"})
+        body, _, _ = self.get({"L": "-"}, (226,))
         assert body[:4] == ZSTD_MAGIC and self.frame_kind(body) == "full", body[:20]
         return self.zstd(body, "-D", self.dictionary)
 
@@ -65,9 +70,10 @@ class Tier:
 
     def repeat(self, held):
         """A reader holding `held` asks again: (its new copy, the reply's kind, the instance)."""
-        body, upstream, reply = self.get({"L": copy_tag(held)})
+        body, upstream, reply = self.get({"L": copy_tag(held)}, (226, 304))
         assert reply.getheader("X-Cache-Status") == "BYPASS", reply.getheaders()
-        if not body:
+        if reply.status == 304:
+            assert not body, body[:20]
             return held, "unchanged", upstream
         assert body[:4] == ZSTD_MAGIC, body[:20]
         kind = self.frame_kind(body)
@@ -89,11 +95,41 @@ def with_upstream_header(conf_path):
     """The shipped configuration, its replies also naming the instance that built them."""
     with open(conf_path, encoding="utf-8") as conf:
         text = conf.read()
-    marker = "add_header X-Cache-Status $upstream_cache_status always;"
+    marker = "add_header X-Cache-Status $lentix_cache_status always;"
     assert marker in text, "the template no longer reports cache statuses"
     text = text.replace(marker, marker + "\n        add_header X-Upstream $upstream_addr always;")
     with open(conf_path, "w", encoding="utf-8") as conf:
         conf.write(text)
+
+
+def head_of(port, target, line):
+    """The reply head, byte for byte, a reader gets for its request (with `line` after Host when
+    given), as the reader sends it."""
+    request = f"GET {target} HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n{line}\r\n".encode()
+    with socket.create_connection(("127.0.0.1", port), timeout=60) as connection:
+        connection.sendall(request)
+        received = b""
+        while b"\r\n\r\n" not in received:
+            more = connection.recv(4096)
+            assert more, f"the connection closed inside the head: {received!r}"
+            received += more
+    return received[:received.index(b"\r\n\r\n") + 4]
+
+
+def check_heads(tier, nginx_port, instance_port, held):
+    """Each kind of reply through nginx and straight from an instance: the head holds nothing a
+    reader does not read (but nginx's Connection), and the unchanged reply's fits in 60 bytes."""
+    requests = {"plain": "", "full": "L:-\r\n", "unchanged": f"L:{copy_tag(held)}\r\n"}
+    for name, line in requests.items():
+        for where, port in (("nginx", nginx_port), ("direct", instance_port)):
+            head = head_of(port, tier.target, line)
+            names = {field.split(b":")[0].decode().lower()
+                     for field in head.split(b"\r\n")[1:] if field}
+            allowed = READ_BY_READERS | (ALWAYS_WRITTEN if where == "nginx" else set())
+            assert names <= allowed, f"{name} reply {where}: {head!r}"
+            print(f"{name} reply head {where}: {len(head)} bytes {head!r}")
+            if name == "unchanged":
+                assert len(head) <= HEAD_LIMIT, f"{name} reply {where}: {len(head)} bytes {head!r}"
 
 
 def check(tier, readers, expected):
@@ -132,6 +168,7 @@ def main():
         assert readers["a"] != readers["b"]
         # a gets a delta, b (already current) an empty reply.
         answered = check(tier, readers, {"a": "delta", "b": "unchanged"})
+        check_heads(tier, nginx.nginx_port, nginx.ports[0], readers["b"])
         # Both now hold the same copy; a falls behind by two versions, b by one.
         publisher.documents[FEED] = grown(first, 2)
         readers["b"] = tier.repeat(readers["b"])[0]

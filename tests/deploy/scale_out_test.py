@@ -9,6 +9,7 @@ straight from one instance."""
 import argparse
 import concurrent.futures
 import gzip
+import hashlib
 import http.client
 import http.server
 import os
@@ -90,7 +91,8 @@ def run_requests(nginx_port, publisher_port, publisher, on_half):
         if not hasattr(local, "connection"):
             local.connection = http.client.HTTPConnection("127.0.0.1", nginx_port, timeout=60)
         started = time.monotonic()
-        local.connection.request("GET", f"/core.php?http://127.0.0.1:{publisher_port}{path}")
+        local.connection.request("GET", f"/core.php?http://127.0.0.1:{publisher_port}{path}",
+                                 headers=CACHE_STATUS_WANTED)
         reply = local.connection.getresponse()
         body = reply.read()
         latency = time.monotonic() - started
@@ -107,17 +109,29 @@ def run_requests(nginx_port, publisher_port, publisher, on_half):
     return results, time.monotonic() - started
 
 
+# Readers get no cache status; the operator's checks ask for it.
+CACHE_STATUS_WANTED = {"Lentix-Cache-Status": "1"}
+Z85 = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-:+=^!/*?&<>()[]{}@%$#"
+
+
 def copy_tag(copy):
-    """The tag a reader sends for its copy (docs/protocol.md): 64-bit FNV-1a in hex."""
-    value = 0xcbf29ce484222325
-    for byte in copy:
-        value = ((value ^ byte) * 0x100000001b3) % (1 << 64)
-    return f"{value:016x}"
+    """The tag a reader sends for its copy (docs/protocol.md): the first 16 bytes of the copy's
+    SHA-256 in Z85."""
+    digest = hashlib.sha256(copy).digest()[:16]
+    tag = ""
+    for at in range(0, 16, 4):
+        value = int.from_bytes(digest[at:at + 4], "big")
+        group = ""
+        for _ in range(5):
+            value, digit = divmod(value, 85)
+            group = Z85[digit] + group
+        tag += group
+    return tag
 
 
 def check_repeat_downloads(nginx_port, publisher_port):
-    """Every feed, through nginx: a reader that names its current copy gets an empty reply, one
-    with no copy the zstd reply; neither reaches the cache, so a plain request still gets gzip."""
+    """Every feed, through nginx: a reader that names its current copy gets a 304, one with no
+    copy the zstd reply (226); neither reaches the cache, so a plain request still gets gzip."""
     connection = http.client.HTTPConnection("127.0.0.1", nginx_port, timeout=60)
 
     def get(path, headers):
@@ -130,9 +144,9 @@ def check_repeat_downloads(nginx_port, publisher_port):
         reply, body = get(path, {})
         assert reply.status == 200 and reply.getheader("L") == "1", (path, reply.getheaders())
         tag = copy_tag(gzip.decompress(body) + b"\n")
-        for held, expected in ((tag, b""), ("-", b"\x28\xb5\x2f\xfd")):
-            reply, repeat = get(path, {"L": held})
-            assert reply.status == 200 and repeat[:4] == expected, (path, held, repeat[:20])
+        for held, status, expected in ((tag, 304, b""), ("-", 226, b"\x28\xb5\x2f\xfd")):
+            reply, repeat = get(path, {"L": held, **CACHE_STATUS_WANTED})
+            assert reply.status == status and repeat[:4] == expected, (path, held, repeat[:20])
             assert reply.getheader("X-Cache-Status") == "BYPASS", reply.getheaders()
         reply, again = get(path, {})
         assert again == body, f"{path}: the cache holds a repeat reply"

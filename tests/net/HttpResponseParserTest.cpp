@@ -85,6 +85,12 @@ const ParseCase kCases[] = {
          "Content-Length: 2\r\n\r\nhi",
      false, 200, "hi", ""},
     {"no_content_has_no_body", "HTTP/1.1 204 No Content\r\n\r\n", false, 204, "", ""},
+    {"not_modified_has_no_body", "HTTP/1.1 304 Not Modified\r\n\r\n", false, 304, "", ""},
+    // Its Content-Length is that of the reply it stands for; what follows is no part of it.
+    {"not_modified_length_frames_nothing",
+     "HTTP/1.1 304 Not Modified\r\nContent-Length: 5\r\n\r\nhello", false, 304, "", ""},
+    {"no_content_length_frames_nothing",
+     "HTTP/1.1 204 No Content\r\nContent-Length: 5\r\n\r\nhello", false, 204, "", ""},
 
     {"chunk_size_of_17_digits", kChunked + "00000000000000001\r\nx\r\n0\r\n\r\n", false, 0, "",
      "more than 16 hex digits"},

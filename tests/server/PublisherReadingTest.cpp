@@ -235,6 +235,34 @@ TEST(PublisherReadingTest, WhereTheTextLives) {
   });
 }
 
+// Atom 0.3 says how a text is encoded in "mode": base64 titles and contents, their lines broken
+// as encoders break them, read as Atom 1.0's base64 is.
+TEST(PublisherReadingTest, Atom03Base64TitlesAndContents) {
+  const std::string atom03 =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+      "<feed version=\"0.3\" xmlns=\"http://purl.org/atom/ns#\">\n"
+      "<title mode=\"base64\">RmVlZA==</title>\n"
+      "<entry>\n"
+      "  <title type=\"text/html\" mode=\"base64\">PGI+Qm9sZDwvYj4gdGl0bGU=</title>\n"
+      "  <content type=\"text/html\" mode=\"base64\">\n"
+      "PHA+SGkgJmFtcDsgYnllLCBhbmQgYSBsb25nZXIgcGFyYWdyYXBoIHNvIHRoYXQgdGhlIGVuY29k\n"
+      "ZWQgdGV4dCBydW5zIHBhc3Qgb25lIGxpbmUgb2Ygc2V2ZW50eS1zaXggY2hhcmFjdGVyczwvcD4=\n"
+      "  </content>\n"
+      "</entry>\n"
+      "<entry>\n"
+      "  <title mode=\"base64\">UGxhaW4gPCB0aXRsZQ==</title>\n"
+      "  <summary type=\"text/plain\" mode=\"base64\">YSA8IGI=</summary>\n"
+      "</entry>\n"
+      "</feed>\n";
+  ExpectShown({{"Atom 0.3 base64",
+                atom03,
+                "",
+                {{"Bold title",
+                  "Hi & bye, and a longer paragraph so that the encoded text runs past one line "
+                  "of seventy-six characters"},
+                 {"Plain < title", "a < b"}}}});
+}
+
 TEST(PublisherReadingTest, HtmlAsABrowserShowsIt) {
   std::string deep_html;
   for (int i = 0; i < 1000; ++i) {

@@ -109,10 +109,10 @@ class RepeatDownloadTest : public ::testing::Test {
     const HttpReply reply = server.Get("/core.php?" + publisher_.Url("/feed"), headers);
     EXPECT_EQ(reply.status, StatusFor(KindOf(reply.body)));
     EXPECT_EQ(reply.status == 200, line.empty());
-    if (line.empty() && !reply.Header("l").empty()) {
+    if (line.empty() && AnnouncesKnownDictionary(reply.Header("l"))) {
       RememberServerKnowsCopies(kServerUrl);
     }
-    Store(RepeatDocument(reply.body, !line.empty(), name), name);
+    Store(RepeatDocument(static_cast<int>(reply.status), reply.body, !line.empty(), name), name);
     return reply.body;
   }
 
@@ -269,12 +269,13 @@ TEST_F(RepeatDownloadTest, ACutDeltaLeavesTheCopyAsItWas) {
   ASSERT_EQ(KindOf(reply.body), Body::Delta);
   EXPECT_EQ(reply.status, 226);
   for (const size_t cut : {size_t{0}, size_t{4}, reply.body.size() / 2, reply.body.size() - 1}) {
-    EXPECT_ANY_THROW(RepeatDocument(reply.body.substr(0, cut == 0 ? 5 : cut), true, kFeedName))
+    EXPECT_ANY_THROW(RepeatDocument(static_cast<int>(reply.status),
+                                    reply.body.substr(0, cut == 0 ? 5 : cut), true, kFeedName))
         << cut;
   }
   std::string damaged = reply.body;
   damaged[damaged.size() / 2] ^= 0x20;
-  EXPECT_ANY_THROW(RepeatDocument(damaged, true, kFeedName));
+  EXPECT_ANY_THROW(RepeatDocument(static_cast<int>(reply.status), damaged, true, kFeedName));
   EXPECT_EQ(Copy(), held);
 }
 
@@ -292,7 +293,7 @@ TEST_F(RepeatDownloadTest, OldServersAndOldReadersSpeakAsEver) {
   // An old server ignores the line and sends gzip: read as ever.
   Publish(Range(0, 8));
   const HttpReply gzip = server.Get("/core.php?" + publisher_.Url("/feed"));
-  Store(RepeatDocument(gzip.body, true, kFeedName), kFeedName);
+  Store(RepeatDocument(static_cast<int>(gzip.status), gzip.body, true, kFeedName), kFeedName);
   EXPECT_EQ(Copy(), FullDownloadCopy(server));
 }
 

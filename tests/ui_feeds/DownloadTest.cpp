@@ -13,43 +13,12 @@
 #include "reading/Unit5.h"
 #include "support/CauseCapture.h"
 #include "support/TestHttpServer.h"
-#include "ui_reading/ScreensFixture.h"
+#include "ui_feeds/DownloadFixture.h"
 
 namespace lentix::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-class DownloadTest : public ScreensFixture {
- protected:
-  // Settings naming the server and two feeds, with an optional cost per KB.
-  void Configure(const TestHttpServer& server, const std::string& cost = "") {
-    WriteSettings(
-        "[sito]\r\nurl=" + server.Address() + "\r\n" +
-        (cost.empty() ? "" : "costo=" + cost + "\r\n") +
-        "\r\n[urls]\r\nNews=http://feeds.example/news\r\nSport=http://feeds.example/s\r\n");
-    CreateScreens();
-  }
-  fs::path Copy(const std::string& name) const { return OfflineCopyPath(name); }
-  fs::path TmpInFile() const { return folder_ / "tmpinfile"; }
-  // A good previous copy of News; the question about it is answered "download again".
-  std::string WritePreviousCopy() {
-    dialogs_.AnswerAsk(Dialogs::Answer::Yes);
-    const std::string previous = FeedDocument(10, {{"Yesterday", "old news"}});
-    fs::create_directories(folder_ / "oldRSS");
-    WriteFileBytes(Copy("News"), previous);
-    return previous;
-  }
-  // A feed document of exactly `size` bytes: comment padding before the root.
-  static std::string DocumentOfSize(std::size_t size, std::uint64_t originalSize) {
-    const std::string document = FeedDocument(originalSize, {{"Title", "Text"}});
-    const std::size_t declarationEnd = document.find('\n') + 1;
-    const std::string shell = "<!---->\n";
-    std::string padding(size - document.size() - shell.size(), 'p');
-    return document.substr(0, declarationEnd) + "<!--" + padding + "-->\n" +
-           document.substr(declarationEnd);
-  }
-};
 
 TEST_F(DownloadTest, SavingsReportOfAnUncompressedReplyWithItsCost) {
   const std::string document = DocumentOfSize(5120, 20480);
@@ -233,8 +202,8 @@ TEST_F(DownloadTest, AnsweringYesDownloadsAgainAndReplacesTheCopy) {
 }
 
 // Through the screens: the server says it speaks repeat downloads, the next request names the copy,
-// a delta and then an empty reply each leave the copy a full download would, and the savings text
-// counts the bytes that came.
+// a delta (226) and then "unchanged" (304) each leave the copy a full download would, and the
+// savings text counts the bytes that came.
 TEST_F(DownloadTest, RepeatDownloadsCostOnlyWhatChanged) {
   const std::string first = FeedDocument(40960, {{"Monday", "news of monday"}});
   const std::string second =
@@ -242,8 +211,8 @@ TEST_F(DownloadTest, RepeatDownloadsCostOnlyWhatChanged) {
   const std::string delta = CompressDelta(second, first);
   const std::string plain = ReplyWithLength(Gzip(first));
   TestHttpServer server({ScriptedReply::Whole(plain.substr(0, 17) + "L: 1\r\n" + plain.substr(17)),
-                         ScriptedReply::Whole(ReplyWithLength(delta)),
-                         ScriptedReply::Whole(ReplyWithLength(""))});
+                         ScriptedReply::Whole(ReplyWithLength(delta, "226 IM Used")),
+                         ScriptedReply::Whole("HTTP/1.1 304 Not Modified\r\n\r\n")});
   Configure(server);
   DownloadFeed(0);
   EXPECT_EQ(ReadFileBytes(Copy("News")), first);
