@@ -34,12 +34,12 @@ void Check(std::size_t code, const char* what) {
   }
 }
 
-std::unique_ptr<ZSTD_CCtx, CCtxFree> NewCompressor() {
+std::unique_ptr<ZSTD_CCtx, CCtxFree> NewCompressor(int level = kLevel) {
   std::unique_ptr<ZSTD_CCtx, CCtxFree> cctx(ZSTD_createCCtx());
   if (!cctx) {
     throw std::runtime_error("zstd: out of memory");
   }
-  Check(ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_compressionLevel, kLevel), "zstd level");
+  Check(ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_compressionLevel, level), "zstd level");
   Check(ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_windowLog, kWindowLog), "zstd window");
   Check(ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_checksumFlag, 1), "zstd checksum");
   return cctx;
@@ -72,8 +72,8 @@ std::string CompressFull(std::string_view data) {
   return Compress(cctx.get(), data);
 }
 
-std::string CompressDelta(std::string_view data, std::string_view prefix) {
-  auto cctx = NewCompressor();
+std::string CompressDelta(std::string_view data, std::string_view prefix, int level) {
+  auto cctx = NewCompressor(level);
   Check(ZSTD_CCtx_refPrefix(cctx.get(), prefix.data(), prefix.size()), "zstd prefix");
   return Compress(cctx.get(), data);
 }

@@ -28,9 +28,10 @@ class UnknownDictionaryError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A zstd frame (level 19, with content checksum) of `data`, with the dictionary or with `prefix`.
+// A zstd frame (level 19 unless told, with content checksum) of `data`, with the dictionary or
+// with `prefix`.
 std::string CompressFull(std::string_view data);
-std::string CompressDelta(std::string_view data, std::string_view prefix);
+std::string CompressDelta(std::string_view data, std::string_view prefix, int level = 19);
 
 enum class FrameKind { NotZstd, Full, Delta };
 // What a body holds: a frame with the dictionary's ID, a frame without one, or no zstd frame.

@@ -1,123 +1,199 @@
 #include "server/delta/RepeatReplies.h"
 
-#include "codec/ReplyCodec.h"
+#include <chrono>
+#include <exception>
+#include <stdexcept>
+
 #include "server/reply/Gzip.h"
 
 namespace lentix::server {
+namespace {
 
-std::string CopyForm(std::string_view document) {
-  if (document.find('\r') != std::string_view::npos) {
-    return {};
+// However large the document, a build ends well within this; a backstop for those waiting.
+constexpr auto kLongestBuild = std::chrono::minutes(1);
+// How often a waiting reader is looked at: one that went frees its thread as soon.
+constexpr auto kLookAgain = std::chrono::seconds(1);
+
+}  // namespace
+
+std::shared_ptr<const RepeatEdition> RepeatReplies::Current(const std::string& url,
+                                                            const std::string& body_etag) {
+  const auto it = feeds_.find(url);
+  if (it == feeds_.end() || it->second.body_etag != body_etag) {
+    return nullptr;
   }
-  for (const std::string_view reference : {"&#x91;", "&#x92;", "&#x93;", "&#x94;"}) {
-    if (document.find(reference) != std::string_view::npos) {
-      return {};
-    }
-  }
-  std::string copy(document);
-  copy += '\n';
-  return copy;
+  order_.splice(order_.begin(), order_, it->second.in_order);
+  return it->second.edition;
 }
 
-RepeatReplies::Feed& RepeatReplies::Update(const std::string& url, const std::string& body_etag,
-                                           std::string_view gzip) {
-  Feed& feed = feeds_[url];
-  feed.used = ++clock_;
-  if (feed.last_etag == body_etag) {
-    return feed;
-  }
-  feed.last_etag = body_etag;
-  const std::string document = GzipDecompress(gzip);
-  std::string copy = CopyForm(document);
-  Version version;
-  if (copy.empty()) {
-    version.copy = std::make_shared<const std::string>(document);
-  } else {
-    version.tag = CopyTag(copy);
-    version.copy = std::make_shared<const std::string>(std::move(copy));
-  }
-  if (!feed.versions.empty() && !version.tag.empty() && feed.versions.front().tag == version.tag) {
-    return feed;  // the same document compressed anew
-  }
-  bytes_ += version.copy->size();
-  feed.versions.push_front(std::move(version));
-  feed.full.reset();
-  while (feed.versions.size() > kVersionsPerFeed) {
-    bytes_ -= feed.versions.back().copy->size();
-    feed.versions.pop_back();
-  }
-  KeepBudget(url);
-  return feed;
-}
-
-void RepeatReplies::KeepBudget(const std::string& keep) {
-  while (bytes_ > budget_ && feeds_.size() > 1) {
-    auto oldest = feeds_.end();
-    for (auto it = feeds_.begin(); it != feeds_.end(); ++it) {
-      if (it->first != keep && (oldest == feeds_.end() || it->second.used < oldest->second.used)) {
-        oldest = it;
-      }
-    }
-    for (const Version& version : oldest->second.versions) {
-      bytes_ -= version.copy->size();
-    }
-    feeds_.erase(oldest);
-  }
-}
-
-void RepeatReplies::Remember(const std::string& url, const std::string& body_etag,
-                             std::string_view gzip) {
+std::optional<RepeatAnswer> RepeatReplies::Built(const std::string& url,
+                                                 const std::string& body_etag,
+                                                 std::string_view held) {
   std::lock_guard lock(mutex_);
-  Update(url, body_etag, gzip);
+  const auto edition = Current(url, body_etag);
+  return edition ? edition->For(held) : std::nullopt;
 }
 
-std::string RepeatReplies::Answer(const std::string& url, const std::string& body_etag,
-                                  std::string_view gzip, std::string_view held) {
+bool RepeatReplies::Knows(const std::string& url, const std::string& body_etag) {
+  std::lock_guard lock(mutex_);
+  return Current(url, body_etag) != nullptr;
+}
+
+RepeatFigures RepeatReplies::Figures() {
+  std::lock_guard lock(mutex_);
+  return {bytes_, budget_, feeds_.size(), builds_};
+}
+
+std::shared_ptr<RepeatReplies::Flight> RepeatReplies::Lead(std::unique_lock<std::mutex>& lock,
+                                                           const std::string& url,
+                                                           const std::string& body_etag,
+                                                           std::string_view gzip) {
+  auto flight = std::make_shared<Flight>();
+  flights_.emplace(Key{url, body_etag}, flight);
+  std::shared_ptr<const RepeatEdition> edition = Current(url, body_etag);
+  const std::shared_ptr<const RepeatEdition> previous = edition ? nullptr : Newest(url);
+  lock.unlock();
+  std::string error;
+  try {
+    if (!edition) {
+      edition = Read(gzip, previous.get());
+    }
+    if (!edition->HasReplies()) {
+      edition = edition->WithReplies();
+      flight->built = true;
+    }
+  } catch (const std::exception& e) {
+    edition.reset();
+    error = e.what();
+  }
+  lock.lock();
+  builds_ += flight->built ? 1 : 0;
+  if (edition) {
+    Install(url, body_etag, edition);
+  }
+  flight->edition = std::move(edition);
+  flight->error = std::move(error);
+  flight->done = true;
+  flights_.erase({url, body_etag});
+  flight_done_.notify_all();
+  return flight;
+}
+
+RepeatResult RepeatReplies::ResultOf(const Flight& flight, std::string_view held) {
+  if (!flight.edition) {
+    return {RepeatFailure::Unreadable, {}, flight.error};
+  }
+  return {RepeatFailure::None, *flight.edition->For(held), {}};
+}
+
+std::shared_ptr<const RepeatEdition> RepeatReplies::Newest(const std::string& url) const {
+  const auto it = feeds_.find(url);
+  return it == feeds_.end() ? nullptr : it->second.edition;
+}
+
+std::shared_ptr<const RepeatEdition> RepeatReplies::Read(std::string_view gzip,
+                                                         const RepeatEdition* previous) {
+  std::string document;
+  try {
+    document = GzipDecompress(gzip);
+  } catch (const std::exception& e) {
+    throw std::runtime_error(std::string("the reply's document cannot be read: ") + e.what());
+  }
+  return std::make_shared<const RepeatEdition>(document, previous);
+}
+
+void RepeatReplies::Install(const std::string& url, const std::string& body_etag,
+                            std::shared_ptr<const RepeatEdition> edition) {
+  auto it = feeds_.find(url);
+  if (it == feeds_.end()) {
+    order_.push_front(url);
+    it = feeds_.emplace(url, Feed{}).first;
+    it->second.in_order = order_.begin();
+  } else {
+    bytes_ -= it->second.bytes;
+    order_.splice(order_.begin(), order_, it->second.in_order);
+  }
+  Feed& feed = it->second;
+  feed.body_etag = body_etag;
+  // The URL is held twice: the map's key and the order's entry.
+  feed.bytes = kFeedOverhead + 2 * url.size() + body_etag.size() + edition->Bytes();
+  feed.edition = std::move(edition);
+  bytes_ += feed.bytes;
+  while (bytes_ > budget_ && !order_.empty()) {
+    Forget(feeds_.find(order_.back()));
+  }
+}
+
+void RepeatReplies::Forget(std::unordered_map<std::string, Feed>::iterator feed) {
+  bytes_ -= feed->second.bytes;
+  order_.erase(feed->second.in_order);
+  feeds_.erase(feed);
+}
+
+RepeatResult RepeatReplies::Answer(const std::string& url, const std::string& body_etag,
+                                   std::string_view gzip, std::string_view held,
+                                   const std::function<bool()>& left) {
   std::unique_lock lock(mutex_);
-  Feed& feed = Update(url, body_etag, gzip);
-  const Version current = feed.versions.front();
-  if (!current.tag.empty() && current.tag == held) {
+  if (const auto edition = Current(url, body_etag)) {
+    if (std::optional<RepeatAnswer> answer = edition->For(held)) {
+      return {RepeatFailure::None, *std::move(answer), {}};
+    }
+  }
+  const auto it = flights_.find({url, body_etag});
+  if (it == flights_.end()) {
+    const std::shared_ptr<Flight> flight = Lead(lock, url, body_etag, gzip);
+    RepeatResult result = ResultOf(*flight, held);
+    result.built = flight->built;
+    return result;
+  }
+  // Held here: the build takes it out of flights_ when done.
+  const std::shared_ptr<Flight> flight = it->second;
+  if (flight->waiters >= max_waiters_) {
+    return {
+        RepeatFailure::Busy, {}, "too many readers wait for this feed's reply, try again later"};
+  }
+  ++flight->waiters;
+  const auto deadline = std::chrono::steady_clock::now() + kLongestBuild;
+  bool gone = false;
+  while (!flight->done && !(gone = left && left()) && std::chrono::steady_clock::now() < deadline) {
+    flight_done_.wait_until(lock,
+                            std::min(deadline, std::chrono::steady_clock::now() + kLookAgain));
+  }
+  --flight->waiters;
+  if (gone) {
+    return {RepeatFailure::Left, {}, "the reader left"};
+  }
+  if (!flight->done) {
+    return {RepeatFailure::Busy, {}, "the feed's reply takes too long to build, try again later"};
+  }
+  return ResultOf(*flight, held);
+}
+
+bool RepeatReplies::Prebuild(const std::string& url, const std::string& body_etag,
+                             std::string_view gzip) {
+  std::unique_lock lock(mutex_);
+  const auto edition = Current(url, body_etag);
+  return edition && !edition->HasReplies() && !flights_.contains({url, body_etag}) &&
+         Lead(lock, url, body_etag, gzip)->built;
+}
+
+std::string RepeatReplies::Remember(const std::string& url, const std::string& body_etag,
+                                    std::string_view gzip) {
+  std::unique_lock lock(mutex_);
+  if (Current(url, body_etag)) {
     return {};
   }
-  std::shared_ptr<const std::string> base;
-  if (!held.empty() && !current.tag.empty()) {
-    for (const Version& version : feed.versions) {
-      if (version.tag == held) {
-        base = version.copy;
-      }
-    }
-  }
-  std::shared_ptr<const std::string> full = feed.full;
-  auto key = std::make_tuple(url, std::string(held), current.tag);
-  if (base) {
-    if (auto it = deltas_.find(key); it != deltas_.end()) {
-      return it->second;
-    }
-  } else if (full) {
-    return *full;
-  }
-  // Compressing takes long: other feeds go on meanwhile.
+  const std::shared_ptr<const RepeatEdition> previous = Newest(url);
   lock.unlock();
-  if (!full) {
-    full = std::make_shared<const std::string>(CompressFull(*current.copy));
+  std::shared_ptr<const RepeatEdition> edition;
+  try {
+    edition = Read(gzip, previous.get());
+  } catch (const std::exception& e) {
+    return e.what();
   }
-  std::string delta = base ? CompressDelta(*current.copy, *base) : std::string();
   lock.lock();
-  if (auto it = feeds_.find(url);
-      it != feeds_.end() && it->second.versions.front().copy == current.copy) {
-    it->second.full = full;
-  }
-  if (!base || delta.size() >= full->size()) {
-    return *full;
-  }
-  if (deltas_.emplace(key, delta).second) {
-    delta_order_.push_back(std::move(key));
-    if (delta_order_.size() > kDeltasKept) {
-      deltas_.erase(delta_order_.front());
-      delta_order_.pop_front();
-    }
-  }
-  return delta;
+  Install(url, body_etag, std::move(edition));
+  return {};
 }
 
 }  // namespace lentix::server

@@ -21,9 +21,10 @@ Answer LoopAnswer() {
 }
 
 // The served reply as the asker takes it: whole, unchanged for a cache that holds it, or built
-// on the copy a reader holds.
+// on the copy a reader holds (`repeat`, when the reader names one). Charged to `client`.
 Answer ResultAnswer(ServerParts& parts, Request& request, const std::string& url,
-                    const ServiceResult& result) {
+                    const std::string& client, const ServiceResult& result,
+                    const RepeatResult& repeat) {
   request.log.cache = CacheUseName(result.cache);
   request.log.bytes_in = result.fetched_bytes;
   if (result.outcome != ServiceOutcome::Served) {
@@ -45,10 +46,10 @@ Answer ResultAnswer(ServerParts& parts, Request& request, const std::string& url
     return answer;
   }
   if (request.held) {
-    return RepeatAnswer(parts.repeat, parts.stats, url, reply, *request.held, request.head);
+    return HeldCopyAnswer(parts, url, reply, repeat, request.head);
   }
   parts.stats.CountReply(url, reply, request.head ? 0 : reply.gzip.size());
-  parts.repeat.Remember(url, reply.body_etag, reply.gzip);
+  PrepareRepeat(parts, client, url, result.reply);
   answer.reply = result.reply;
   if (request.lean_head) {
     answer.ready = parts.ready.For(result.reply);
@@ -72,7 +73,16 @@ Answer FetchAnswer(ServerParts& parts, Request& request, const std::string& url,
     }
     malloc_trim(0);
   }
-  return ResultAnswer(parts, request, url, result);
+  if (result.outcome != ServiceOutcome::Served) {
+    return ResultAnswer(parts, request, url, client, result, {});
+  }
+  if (request.held) {
+    return ResultAnswer(parts, request, url, client, result,
+                        BuildRepeat(parts, url, *result.reply, *request.held, left));
+  }
+  // The copy is kept before the reader can name it.
+  KeepCopy(parts, url, *result.reply);
+  return ResultAnswer(parts, request, url, client, result, {});
 }
 
 // What the request asks beside its URL: who asks, and what the asker already holds.
@@ -100,10 +110,17 @@ std::optional<Answer> FeedAnswer(ServerParts& parts, MHD_Connection* connection,
   if (MHD_lookup_connection_value(connection, MHD_HEADER_KIND, kFetchMarkerHeader) != nullptr) {
     return LoopAnswer();
   }
+  const std::string client = ClientOf(connection);
   // A cached reply came from a publisher, so the URL leads elsewhere: only a fetch needs the
-  // (costlier) check of the URL against this server's own addresses.
+  // (costlier) check of the URL against this server's own addresses. A repeat answer not yet
+  // built is built in the pool like a fetch: the event loop only moves bytes.
   if (std::optional<ServiceResult> fresh = parts.service.Fresh(url)) {
-    return ResultAnswer(parts, request, url, *fresh);
+    if (!request.held) {
+      return ResultAnswer(parts, request, url, client, *fresh, {});
+    }
+    if (std::optional<RepeatResult> built = BuiltRepeat(parts, url, *fresh->reply, *request.held)) {
+      return ResultAnswer(parts, request, url, client, *fresh, *built);
+    }
   }
   const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Host");
   if (IsSelfRequest(url, parts.own, host ? host : "")) {
@@ -112,7 +129,6 @@ std::optional<Answer> FeedAnswer(ServerParts& parts, MHD_Connection* connection,
   if (!IsFetchableUrl(url)) {
     return OutcomeAnswer(ServiceOutcome::BadUrl, "bad feed URL: expected core.php?http(s)://...");
   }
-  const std::string client = ClientOf(connection);
   return AnswerInPool(parts, connection, request, client,
                       [&parts, &request, url, client](const std::function<bool()>& left) {
                         return NoThrow(

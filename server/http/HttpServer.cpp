@@ -165,4 +165,6 @@ unsigned short HttpServer::Port() const {
   return info ? info->port : 0;
 }
 
+RepeatFigures HttpServer::RepeatStore() { return parts_->repeat.Figures(); }
+
 }  // namespace lentix::server

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "server/delta/RepeatReplies.h"
 #include "server/http/Options.h"
 
 struct MHD_Daemon;
@@ -40,6 +41,8 @@ class HttpServer {
   int Drain(std::chrono::milliseconds limit);
   void Stop();
   unsigned short Port() const;
+  // What the repeat answers hold and how many were built.
+  RepeatFigures RepeatStore();
 
  private:
   std::unique_ptr<ServerParts> parts_;  // outlives the daemon, whose threads use it

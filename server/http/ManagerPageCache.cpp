@@ -18,7 +18,7 @@ std::shared_ptr<const std::string> ManagerPageCache::Page(const ServerStats& sta
   std::lock_guard lock(mutex_);
   Update(stats);
   if (!page_) {
-    page_ = std::make_shared<const std::string>(ManagerPage(*feeds_));
+    page_ = std::make_shared<const std::string>(ManagerPage(*feeds_, repeat_bytes_));
   }
   return page_;
 }

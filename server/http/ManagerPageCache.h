@@ -13,6 +13,9 @@ namespace lentix::server {
 // those feeds and then shared, unchanged, by every connection that asks. Thread-safe.
 class ManagerPageCache {
  public:
+  // `repeat_bytes`: the limit the page states for repeat downloads.
+  explicit ManagerPageCache(size_t repeat_bytes) : repeat_bytes_(repeat_bytes) {}
+
   // The page for the feeds `stats` lists now.
   std::shared_ptr<const std::string> Page(const ServerStats& stats);
   // The feeds `stats` lists now.
@@ -22,6 +25,7 @@ class ManagerPageCache {
   // Takes the feeds again when they changed; with mutex_ held.
   void Update(const ServerStats& stats);
 
+  const size_t repeat_bytes_;
   std::mutex mutex_;
   uint64_t version_ = 0;
   std::shared_ptr<const std::vector<FeedRecord>> feeds_;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "server/delta/RepeatEdition.h"
 #include "server/http/OpmlForm.h"
 
 namespace lentix::server {
@@ -82,6 +83,11 @@ The Lentix compression server: fetches feeds for the reader and answers with sma
          R"(; port 0 picks a free one)
   --cache-bytes N           memory for cached replies (default )" +
          n(service.cache_bytes) + R"()
+  --repeat-bytes N          memory for repeat downloads (default )" +
+         n(defaults.repeat_bytes) + R"(): each feed's last )" + n(RepeatEdition::kCopiesPerFeed) +
+         R"(
+                            copies, its full zstd reply and deltas, its URL and entry, all
+                            counted; the least recently asked feeds go first
   --memory-budget N         memory shared by all fetches and conversions under way (default
                             )" +
          n(service.memory_budget) +
@@ -191,6 +197,8 @@ std::optional<ServerOptions> ParseOptions(const std::vector<std::string>& args) 
       ParseListen(value(), options);
     } else if (arg == "--cache-bytes") {
       service.cache_bytes = Number<size_t>(arg, value());
+    } else if (arg == "--repeat-bytes") {
+      options.repeat_bytes = Number<size_t>(arg, value());
     } else if (arg == "--memory-budget") {
       service.memory_budget = Number<size_t>(arg, value());
     } else if (arg == "--conversion-timeout") {

@@ -23,6 +23,8 @@ struct ServerOptions {
   std::chrono::milliseconds head_deadline = std::chrono::seconds(15);
   std::chrono::milliseconds body_deadline = std::chrono::seconds(30);
   std::string serve_dir;  // published at /feeds/ when set
+  // What the answers to readers naming their copy may hold (RepeatReplies): every byte counted.
+  size_t repeat_bytes = size_t{32} << 20;
   // How long a stop waits for replies under way before it has fetches give up.
   std::chrono::milliseconds drain_timeout = std::chrono::seconds(4);
   ServiceOptions service;

@@ -36,7 +36,8 @@ Answer HomeAnswer(ServerParts& parts, MHD_Connection* connection) {
       "/";
   Answer answer;
   answer.content_type = "text/html; charset=utf-8";
-  answer.body = HomePage(server_url, parts.stats.GetTotals(), parts.stats.Feeds());
+  answer.body =
+      HomePage(server_url, parts.stats.GetTotals(), parts.repeat.Figures(), parts.stats.Feeds());
   return answer;
 }
 

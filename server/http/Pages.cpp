@@ -79,7 +79,7 @@ std::string SavingsChart(const std::vector<FeedRecord>& feeds) {
 }  // namespace
 
 std::string HomePage(const std::string& server_url, const Totals& totals,
-                     const std::vector<FeedRecord>& feeds) {
+                     const RepeatFigures& repeat, const std::vector<FeedRecord>& feeds) {
   std::string body =
       "<h1>Lentix compression server</h1>"
       "<p>This service fetches news feeds for the Lentix reader and sends them back as small "
@@ -93,15 +93,20 @@ std::string HomePage(const std::string& server_url, const Totals& totals,
       std::to_string(totals.requests) + "</dd><dt>Sent</dt><dd>" + Kb(totals.bytes_sent) +
       "</dd><dt>Feeds would have taken</dt><dd>" + Kb(totals.bytes_original) +
       "</dd><dt>Saved</dt><dd>" + Percent(SavingPercent(totals.bytes_sent, totals.bytes_original)) +
-      "</dd></dl>";
+      "</dd><dt>Repeat downloads hold</dt><dd>" + Kb(repeat.bytes) + " of " + Kb(repeat.budget) +
+      "</dd><dt>Feeds held for them</dt><dd>" + std::to_string(repeat.feeds) +
+      "</dd><dt>Versions built for them</dt><dd>" + std::to_string(repeat.builds) + "</dd></dl>";
   if (!feeds.empty()) {
     body += "<h2>Savings per feed</h2>" + SavingsChart(feeds);
   }
   return Page("Lentix compression server", body);
 }
 
-std::string ManagerPage(const std::vector<FeedRecord>& feeds) {
-  std::string body = "<h1>Feeds served</h1>";
+std::string ManagerPage(const std::vector<FeedRecord>& feeds, size_t repeat_bytes) {
+  std::string body = "<h1>Feeds served</h1><p class=\"sizes\">Repeat downloads hold at most " +
+                     Kb(repeat_bytes) +
+                     ", every byte counted: each feed's last copies, its full reply and deltas, "
+                     "its URL and entry.</p>";
   if (feeds.empty()) {
     body += "<p>No feed has been served yet.</p>";
     return Page("Lentix feeds", body);

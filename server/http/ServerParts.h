@@ -22,6 +22,8 @@ struct ServerParts {
   explicit ServerParts(ServerOptions server_options)
       : options(std::move(server_options)),
         service(options.service),
+        repeat(options.repeat_bytes),
+        manager_page(options.repeat_bytes),
         pool(options.pool, options.service.clock),
         slots({options.max_connections, options.head_deadline, options.body_deadline}) {}
 

@@ -196,7 +196,7 @@ TEST(PagesTest, TheManagerPageIsBoundedAndBuiltOncePerChange) {
   for (int i = 0; i < 60; ++i) {
     stats.CountReply(escaped_url + std::to_string(i), reply, 0);
   }
-  server::ManagerPageCache pages;
+  server::ManagerPageCache pages(size_t{32} << 20);
   const std::shared_ptr<const std::string> page = pages.Page(stats);
   EXPECT_LT(page->size(), server::kMaxManagerPageBytes + 300'000);
   EXPECT_NE(page->find("more feeds are not listed"), std::string::npos);

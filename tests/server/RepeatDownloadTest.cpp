@@ -73,6 +73,21 @@ Body KindOf(const std::string& body) {
   return ReplyFrameKind(body) == FrameKind::Delta ? Body::Delta : Body::Full;
 }
 
+// The status each body comes with: "unchanged" is 304; a zstd full reply or delta, built for one
+// reader's copy, is 226 (IM Used), which no cache stores by its own heuristics.
+long StatusFor(Body body) {
+  switch (body) {
+    case Body::Empty:
+      return 304;
+    case Body::Delta:
+    case Body::Full:
+      return 226;
+    case Body::Gzip:
+      return 200;
+  }
+  return 0;
+}
+
 class RepeatDownloadTest : public ::testing::Test {
  protected:
   RepeatDownloadTest() { SetProgramFolder(dir_.Folder()); }
@@ -92,7 +107,8 @@ class RepeatDownloadTest : public ::testing::Test {
       headers.push_back(line);
     }
     const HttpReply reply = server.Get("/core.php?" + publisher_.Url("/feed"), headers);
-    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.status, StatusFor(KindOf(reply.body)));
+    EXPECT_EQ(reply.status == 200, line.empty());
     if (line.empty() && AnnouncesKnownDictionary(reply.Header("l"))) {
       RememberServerKnowsCopies(kServerUrl);
     }
@@ -226,6 +242,7 @@ TEST_F(RepeatDownloadTest, ReadersHoldingDifferentCopiesAtOnceEachGetTheirOwnDel
       const std::string& copy = held[i % held.size()];
       const HttpReply reply =
           server.Get("/core.php?" + publisher_.Url("/feed"), {std::string("L:") + CopyTag(copy)});
+      EXPECT_EQ(reply.status, 226);
       try {
         merged[i] = DecompressReply(reply.body, copy, 1 << 20);
       } catch (const std::exception& e) {
@@ -250,6 +267,7 @@ TEST_F(RepeatDownloadTest, ACutDeltaLeavesTheCopyAsItWas) {
   const HttpReply reply =
       server.Get("/core.php?" + publisher_.Url("/feed"), {RepeatHeaderLine(kServerUrl, kFeedName)});
   ASSERT_EQ(KindOf(reply.body), Body::Delta);
+  EXPECT_EQ(reply.status, 226);
   for (const size_t cut : {size_t{0}, size_t{4}, reply.body.size() / 2, reply.body.size() - 1}) {
     EXPECT_ANY_THROW(RepeatDocument(static_cast<int>(reply.status),
                                     reply.body.substr(0, cut == 0 ? 5 : cut), true, kFeedName))
