@@ -52,7 +52,8 @@ TEST(StartUp, TheTitlesHoldUnderALanguageFileThatReplacesTheHelpText) {
   WriteFileBytes(language, "[Form3]\r\nMemo1=Just one line\r\n[Form1]\r\nLabel1=Read\r\n");
   WriteFileBytes(setup.SettingsFile(), "[sito]\r\nlanguage=" + language.string() + "\r\n");
   CreatedScreens screens;
-  EXPECT_EQ(Form3->Memo1->toPlainText(), QStringLiteral("Lentix 2.1\nJust one line"));
+  // The server's address line stays: a help text of the language file cannot lose it.
+  EXPECT_EQ(Form3->Memo1->toPlainText(), QStringLiteral("Lentix 2.1\n/index.php\nJust one line"));
   EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Lentix 2.1"));
   EXPECT_EQ(Form1->Label1->text(), QStringLiteral("Read"));
 }

@@ -22,6 +22,8 @@ ZSTD_MAGIC = b"\x28\xb5\x2f\xfd"
 # What a reader reads of a head, and what nginx writes whatever it is told.
 READ_BY_READERS = {"content-length", "l"}
 ALWAYS_WRITTEN = {"connection"}
+# What this test's own copy of the configuration adds (with_upstream_header), not the shipped one.
+ADDED_BY_THE_TEST = {"x-upstream"}
 HEAD_LIMIT = 60
 
 
@@ -125,11 +127,14 @@ def check_heads(tier, nginx_port, instance_port, held):
             head = head_of(port, tier.target, line)
             names = {field.split(b":")[0].decode().lower()
                      for field in head.split(b"\r\n")[1:] if field}
-            allowed = READ_BY_READERS | (ALWAYS_WRITTEN if where == "nginx" else set())
+            added = ADDED_BY_THE_TEST if where == "nginx" else set()
+            allowed = READ_BY_READERS | added | (ALWAYS_WRITTEN if where == "nginx" else set())
             assert names <= allowed, f"{name} reply {where}: {head!r}"
-            print(f"{name} reply head {where}: {len(head)} bytes {head!r}")
+            shipped = b"".join(field + b"\r\n" for field in head.split(b"\r\n")[:-2]
+                               if field.split(b":")[0].decode().lower() not in added) + b"\r\n"
+            print(f"{name} reply head {where}: {len(shipped)} bytes {shipped!r}")
             if name == "unchanged":
-                assert len(head) <= HEAD_LIMIT, f"{name} reply {where}: {len(head)} bytes {head!r}"
+                assert len(shipped) <= HEAD_LIMIT, f"{name} reply {where}: {len(shipped)} bytes"
 
 
 def check(tier, readers, expected):
