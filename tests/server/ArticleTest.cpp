@@ -171,7 +171,7 @@ std::vector<RefusalCase> RefusalCases() {
        Page("<script src=\"app.js\"></script>",
             "<div id=\"root\"></div><script>render(document.getElementById('root'))</script>"),
        "needs scripts"},
-      {"binary data", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24), "binary"},
+      {"binary data", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20), "binary"},
       {"over the size limit", Page("", std::string(server::kMaxArticlePageBytes, 'a')),
        "size limit"},
       {"nesting no browser shows", Page("", deep + Paragraphs(1, 3)), "nested"},

@@ -242,6 +242,9 @@ TEST(WorkerTest, AnAnswerNoWorkerSendsCostsItsFeedAloneAndRetiresTheWorker) {
 // A worker that keeps computing once it has answered is not idle: the next feed gets a new one
 // with its own CPU, not the busy one and its spent CPU.
 TEST(WorkerTest, AWorkerBusyAfterItsAnswerIsNotReused) {
+  if (server::kSanitizedBuild) {
+    GTEST_SKIP() << "a sanitizer runtime's address space is too large for any worker to be kept";
+  }
   HeldWorker folder(LENTIX_HOSTILE_CONVERT_BINARY);
   TestPublisher publisher;
   Route busy;
